@@ -1,0 +1,10 @@
+#!/bin/sh
+# Runs a Windows program under Wine with a private prefix beside the build.
+# The prefix lives in the folder ctest runs in (the build folder or below it).
+dir=$(pwd)
+while [ "$dir" != "/" ] && [ ! -f "$dir/CMakeCache.txt" ]; do dir=$(dirname "$dir"); done
+[ -f "$dir/CMakeCache.txt" ] || dir=$(pwd)
+export WINEPREFIX="${WINEPREFIX:-$dir/wineprefix}"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+exec wine "$@"

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds Kestrin and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(nproc)" --target kestrin-cli
+exec build/default/bin/kestrin-cli --help

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the Linux build, the sanitizer build, the
+# Windows build under Wine. Ends with one summary line.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh || exit 1
+jobs=$(nproc)
+presets=(default asan mingw)
+passed=0; failed=0; broken=()
+for preset in "${presets[@]}"; do
+  echo "=== $preset ==="
+  if ! cmake --preset "$preset" >"build-$preset.log" 2>&1; then
+    cat "build-$preset.log"; broken+=("$preset (configure)"); continue
+  fi
+  if ! cmake --build --preset "$preset" -j "$jobs"; then
+    broken+=("$preset (build)"); continue
+  fi
+  ctest --preset "$preset" -j "$jobs" 2>&1 | tee "build/$preset/ctest.out"
+  summary=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "build/$preset/ctest.out" | tail -1)
+  if [ -z "$summary" ]; then broken+=("$preset (no test summary)"); continue; fi
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+  bad=$(sed -E 's/.*tests passed, ([0-9]+) tests failed.*/\1/' <<<"$summary")
+  passed=$((passed + total - bad)); failed=$((failed + bad))
+done
+rm -f build-*.log
+[ ${#broken[@]} -gt 0 ] && echo "Broken: ${broken[*]}"
+echo "total: $passed passed, $failed failed"
+[ "$failed" -eq 0 ] && [ ${#broken[@]} -eq 0 ]

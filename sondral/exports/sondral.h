@@ -1,0 +1,213 @@
+/* sondral.h -- interface of the Sondral ID3v1/ID3v2 tag library
+
+  Sondral reads, edits and writes ID3v1 tags (the last 128 bytes of a file)
+  and ID3v2.3 / ID3v2.4 tags (at the start of a file) through the 60 plain C
+  functions declared below.
+
+  Conventions of every function:
+  - Handles come from ID3v1_Create / ID3v2_Create and stay the caller's until
+    passed to ID3v1_Free / ID3v2_Free of the same family.
+  - Text in is a NUL-terminated 8-bit string read as ISO-8859-1; NULL reads
+    as "".
+  - Text out is a block that the library allocates for this call; it stays
+    valid until the handle it came from is freed, which releases every block
+    the handle handed out. Never free it yourself.
+  - Booleans are one byte, 1 or 0. "32-bit booleans" are -1 or 0.
+  - Frame indexes are 1-based, from 1 to ID3v2_FrameCount().
+  - No function ever throws, aborts or reports by message: failures come back
+    as the failure value or result code documented with each function.
+  - On 32-bit Windows every function is __stdcall with an undecorated name.
+*/
+#ifndef SONDRAL_H
+#define SONDRAL_H
+
+#include <stdint.h>
+
+#if defined(_WIN32) && !defined(_WIN64)
+#define SONDRAL_CALL __stdcall
+#else
+#define SONDRAL_CALL
+#endif
+
+#ifndef SONDRAL_API
+#if defined(_WIN32)
+#define SONDRAL_API
+#else
+#define SONDRAL_API __attribute__((visibility("default")))
+#endif
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef void *SondralHandle;
+typedef uint8_t SondralBool;
+
+/* ------------------------------------------------------------------------
+  Client streams. A stream is a struct whose first member points to a table
+  of seven operations, in this order. Origins: 0 beginning, 1 current,
+  2 end. A read or write that moves fewer bytes than asked counts as a read
+  or write error. The library moves the stream's position and does not
+  restore it.
+
+  A "stream variable" argument is the address of the client's variable that
+  holds the stream (SondralStream **); a "stream object" argument is the
+  stream itself (SondralStream *).
+------------------------------------------------------------------------ */
+typedef struct SondralStream SondralStream;
+typedef struct SondralStreamOps {
+  int64_t (SONDRAL_CALL *GetSize)(SondralStream *self);
+  void    (SONDRAL_CALL *SetSize32)(SondralStream *self, int32_t size);
+  void    (SONDRAL_CALL *SetSize64)(SondralStream *self, int64_t size);
+  int32_t (SONDRAL_CALL *Read)(SondralStream *self, void *buffer, int32_t count);
+  int32_t (SONDRAL_CALL *Write)(SondralStream *self, const void *buffer, int32_t count);
+  int32_t (SONDRAL_CALL *Seek32)(SondralStream *self, int32_t offset, uint16_t origin);
+  int64_t (SONDRAL_CALL *Seek64)(SondralStream *self, int64_t offset, uint16_t origin);
+} SondralStreamOps;
+struct SondralStream { const SondralStreamOps *ops; };
+
+/* ========================================================================
+  ID3v1 tags (ordinals 60..38)
+======================================================================== */
+
+/* A new empty ID3v1 tag object. */
+SONDRAL_API SondralHandle SONDRAL_CALL ID3v1_Create(void);
+/* Destroys the tag object; 1 also for NULL, 0 if destruction failed. */
+SONDRAL_API SondralBool SONDRAL_CALL ID3v1_Free(SondralHandle tag);
+/* 1 exactly when the tag was loaded from fileName; 0 on any failure. */
+SONDRAL_API SondralBool SONDRAL_CALL ID3v1_Load(SondralHandle tag, const char *fileName);
+/* Creates the file if missing, then writes the tag; 1 exactly on success.
+   "=" names the file the tag was last loaded from or saved to. */
+SONDRAL_API SondralBool SONDRAL_CALL ID3v1_Save(SondralHandle tag, const char *fileName);
+/* Removes the tag from its file; 0 when removed, else a failure code. */
+SONDRAL_API int32_t SONDRAL_CALL ID3v1_Kill(SondralHandle tag);
+SONDRAL_API char *SONDRAL_CALL ID3v1_GetTitle(SondralHandle tag);
+SONDRAL_API void SONDRAL_CALL ID3v1_SetTitle(SondralHandle tag, const char *title);
+SONDRAL_API char *SONDRAL_CALL ID3v1_GetArtist(SondralHandle tag);
+SONDRAL_API void SONDRAL_CALL ID3v1_SetArtist(SondralHandle tag, const char *artist);
+SONDRAL_API char *SONDRAL_CALL ID3v1_GetAlbum(SondralHandle tag);
+SONDRAL_API void SONDRAL_CALL ID3v1_SetAlbum(SondralHandle tag, const char *album);
+SONDRAL_API char *SONDRAL_CALL ID3v1_GetYear(SondralHandle tag);
+SONDRAL_API void SONDRAL_CALL ID3v1_SetYear(SondralHandle tag, const char *year);
+SONDRAL_API char *SONDRAL_CALL ID3v1_GetComment(SondralHandle tag);
+SONDRAL_API void SONDRAL_CALL ID3v1_SetComment(SondralHandle tag, const char *comment);
+/* Track number 0..255 (0: no ID3v1.1 track). */
+SONDRAL_API int32_t SONDRAL_CALL ID3v1_GetTrack(SondralHandle tag);
+SONDRAL_API void SONDRAL_CALL ID3v1_SetTrack(SondralHandle tag, int32_t track);
+/* Genre byte 0..255. */
+SONDRAL_API int32_t SONDRAL_CALL ID3v1_GetGenre(SondralHandle tag);
+SONDRAL_API void SONDRAL_CALL ID3v1_SetGenre(SondralHandle tag, int32_t genre);
+/* Constant genre name at a position of the alphabetical list; "" for 0 and
+   149..255. Never freed, never changes. */
+SONDRAL_API const char *SONDRAL_CALL ID3v1_GenreByte2Text(int32_t position);
+/* 1 when the tag is ID3v1.1 (carries a track number). */
+SONDRAL_API SondralBool SONDRAL_CALL ID3v1_Rev1(SondralHandle tag);
+SONDRAL_API int32_t SONDRAL_CALL ID3v1_GenreListToData(int32_t position);
+SONDRAL_API int32_t SONDRAL_CALL ID3v1_GenreDataToList(int32_t genre);
+
+/* ========================================================================
+  ID3v2 tag handles, frame list and header (ordinals 37, 36, 32, 27, 24..19,
+  15, 14, 7..2)
+======================================================================== */
+
+/* A new empty ID3v2 tag object. */
+SONDRAL_API SondralHandle SONDRAL_CALL ID3v2_Create(void);
+/* Destroys the tag object and every text block it handed out; 1 also for
+   NULL, 0 if destruction failed. */
+SONDRAL_API SondralBool SONDRAL_CALL ID3v2_Free(SondralHandle tag);
+/* 1 when the last load or save succeeded. */
+SONDRAL_API SondralBool SONDRAL_CALL ID3v2_Loaded(SondralHandle tag);
+/* Number of frames; 0 on failure. */
+SONDRAL_API int32_t SONDRAL_CALL ID3v2_FrameCount(SondralHandle tag);
+/* Index of the first frame with this ID (compared byte for byte), 0 if none. */
+SONDRAL_API int32_t SONDRAL_CALL ID3v2_CheckFrameExists(SondralHandle tag, const char *frameId);
+/* The frame's 4-character ID; NULL for an index out of range. */
+SONDRAL_API char *SONDRAL_CALL ID3v2_GetFrameID(SondralHandle tag, int32_t index);
+/* 1 when a frame was removed; 0 for an index out of range. */
+SONDRAL_API SondralBool SONDRAL_CALL ID3v2_DeleteFrame(SondralHandle tag, int32_t index);
+/* Appends a frame; the ID is upper-cased and must be 4 of A-Z, 0-9.
+   Returns its index, 0 when the ID is refused. */
+SONDRAL_API int32_t SONDRAL_CALL ID3v2_CreateFrame(SondralHandle tag, const char *frameId);
+/* Compresses the frame's data (zlib level 9) and marks it to be written
+   compressed; 0 when already compressed, encrypted, unsynchronised, or on
+   failure. */
+SONDRAL_API SondralBool SONDRAL_CALL ID3v2_CompressFrame(SondralHandle tag, int32_t index);
+/* Makes the frame's held data plain; it is still written compressed. */
+SONDRAL_API SondralBool SONDRAL_CALL ID3v2_DeCompressFrame(SondralHandle tag, int32_t index);
+/* Resynchronises the frame's data: 0 done, -1 not unsynchronised, 4 failure,
+   -2 index out of range. */
+SONDRAL_API int32_t SONDRAL_CALL ID3v2_SyncFrame(SondralHandle tag, int32_t index);
+/* Unsynchronises the frame's data: 0 done, -1 already unsynchronised,
+   4 failure, -2 index out of range. */
+SONDRAL_API int32_t SONDRAL_CALL ID3v2_UnSyncFrame(SondralHandle tag, int32_t index);
+/* Bytes of the frame's data as held; 0 for an index out of range. */
+SONDRAL_API int32_t SONDRAL_CALL ID3v2_GetFrameSize(SondralHandle tag, int32_t index);
+/* Number of frames with this ID; 0 on failure. */
+SONDRAL_API int32_t SONDRAL_CALL ID3v2_FrameTypeCount(SondralHandle tag, const char *frameId);
+/* Size of the tag; 0 on failure. */
+SONDRAL_API int64_t SONDRAL_CALL ID3v2_TagSize(SondralHandle tag);
+/* Major / minor version of the tag; 0 on failure. */
+SONDRAL_API int32_t SONDRAL_CALL ID3v2_TagMajorVer(SondralHandle tag);
+SONDRAL_API int32_t SONDRAL_CALL ID3v2_TagMinorVer(SondralHandle tag);
+/* -1 when the frame is marked to be written compressed, else 0. */
+SONDRAL_API int32_t SONDRAL_CALL ID3v2_FrameIsCompressed(SondralHandle tag, int32_t index);
+
+/* ========================================================================
+  ID3v2 loading (ordinals 34, 33)
+======================================================================== */
+
+/* Loads the tag at the start of fileName; the 16-bit load result word
+   (error code in the high byte, warning bits in the low byte). */
+SONDRAL_API int32_t SONDRAL_CALL ID3v2_Load(SondralHandle tag, const char *fileName);
+/* Loads the tag at offset start of the client's stream; the load result
+   word. */
+SONDRAL_API int32_t SONDRAL_CALL ID3v2_LoadFromStream(SondralHandle tag, SondralStream **stream,
+                                                     int64_t start);
+
+/* ========================================================================
+  ID3v2 saving and removal (ordinals 35, 31, 30)
+======================================================================== */
+
+/* Removes the tag from its file; the 8-bit removal result. */
+SONDRAL_API int32_t SONDRAL_CALL ID3v2_Kill(SondralHandle tag);
+/* Creates the file if missing, then writes the tag; the save result word.
+   "=" names the file the tag was last loaded from or saved to. */
+SONDRAL_API int32_t SONDRAL_CALL ID3v2_Save(SondralHandle tag, const char *fileName);
+/* Writes the tag into the client's stream; the save result word. */
+SONDRAL_API int32_t SONDRAL_CALL ID3v2_SaveToStream(SondralHandle tag, SondralStream **stream);
+
+/* ========================================================================
+  ID3v2 frame content (ordinals 29, 28, 26, 25, 18..16, 13..8, 1)
+======================================================================== */
+
+SONDRAL_API char *SONDRAL_CALL ID3v2_GetAsciiText(SondralHandle tag, const char *frameId);
+SONDRAL_API SondralBool SONDRAL_CALL ID3v2_SetAsciiText(SondralHandle tag, const char *frameId,
+                                                       const char *text);
+SONDRAL_API int32_t SONDRAL_CALL ID3v2_GetFrameData(SondralHandle tag, int32_t index,
+                                                   SondralStream **stream);
+SONDRAL_API int32_t SONDRAL_CALL ID3v2_SetFrameData(SondralHandle tag, int32_t index,
+                                                   SondralStream **stream);
+SONDRAL_API SondralBool SONDRAL_CALL ID3v2_AddAlbumPicture(SondralHandle tag,
+                                                          const char *pictureFileName,
+                                                          int32_t format);
+SONDRAL_API int32_t SONDRAL_CALL ID3v2_GetAlbumPicture(SondralHandle tag, int32_t index,
+                                                      const char *targetFileName);
+SONDRAL_API int32_t SONDRAL_CALL ID3v2_GetAlbumPictureStream(SondralHandle tag, int32_t index,
+                                                            SondralStream *stream);
+SONDRAL_API int32_t SONDRAL_CALL ID3v2_SetCOMM(SondralHandle tag, const char *comment,
+                                              const char *description);
+SONDRAL_API char *SONDRAL_CALL ID3v2_GetCOMM(SondralHandle tag);
+SONDRAL_API int32_t SONDRAL_CALL ID3v2_SetWXXX(SondralHandle tag, const char *url);
+SONDRAL_API char *SONDRAL_CALL ID3v2_GetWXXX(SondralHandle tag);
+SONDRAL_API int32_t SONDRAL_CALL ID3v2_GetFrameDataP(SondralHandle tag, int32_t index,
+                                                    void **buffer, int32_t *count);
+SONDRAL_API int32_t SONDRAL_CALL ID3v2_SetFrameDataP(SondralHandle tag, int32_t index,
+                                                    const void *buffer, int32_t count);
+SONDRAL_API char *SONDRAL_CALL ID3v2_GetGenre(SondralHandle tag);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* SONDRAL_H */
