@@ -1,0 +1,82 @@
+// FileStream and the file-system questions on POSIX systems.
+#ifndef _WIN32
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "tag_stream.h"
+
+namespace sondral {
+
+std::unique_ptr<FileStream> FileStream::Open(const std::string &fileName, Mode mode) {
+  int flags = (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  int fd;
+  do {
+    fd = ::open(fileName.c_str(), flags);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::unique_ptr<FileStream>(new FileStream(fd));
+}
+
+FileStream::~FileStream() { ::close(static_cast<int>(handle_)); }
+
+int64_t FileStream::Size() {
+  struct stat info;
+  if (::fstat(static_cast<int>(handle_), &info) != 0) return -1;
+  return static_cast<int64_t>(info.st_size);
+}
+
+bool FileStream::SetSize(int64_t size) {
+  return size >= 0 && ::ftruncate(static_cast<int>(handle_), static_cast<off_t>(size)) == 0;
+}
+
+int64_t FileStream::Seek(int64_t offset, SeekOrigin origin) {
+  int whence = origin == SeekOrigin::Begin ? SEEK_SET : origin == SeekOrigin::Current ? SEEK_CUR : SEEK_END;
+  off_t result = ::lseek(static_cast<int>(handle_), static_cast<off_t>(offset), whence);
+  return result < 0 ? -1 : static_cast<int64_t>(result);
+}
+
+int32_t FileStream::Read(void *buffer, int32_t count) {
+  int32_t done = 0;
+  auto *out = static_cast<char *>(buffer);
+  while (done < count) {
+    ssize_t n = ::read(static_cast<int>(handle_), out + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<int32_t>(n);
+  }
+  return done;
+}
+
+int32_t FileStream::Write(const void *buffer, int32_t count) {
+  int32_t done = 0;
+  auto *in = static_cast<const char *>(buffer);
+  while (done < count) {
+    ssize_t n = ::write(static_cast<int>(handle_), in + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<int32_t>(n);
+  }
+  return done;
+}
+
+bool FileExists(const std::string &fileName) {
+  struct stat info;
+  return ::stat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool FileIsProtected(const std::string &fileName) {
+  return FileExists(fileName) && ::access(fileName.c_str(), W_OK) != 0;
+}
+
+}  // namespace sondral
+
+#endif

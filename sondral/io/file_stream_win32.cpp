@@ -1,0 +1,75 @@
+// FileStream and the file-system questions on Windows.
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include "tag_stream.h"
+
+namespace sondral {
+
+namespace {
+HANDLE AsHandle(intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+}  // namespace
+
+std::unique_ptr<FileStream> FileStream::Open(const std::string &fileName, Mode mode) {
+  // Reading shares the file with other readers and writers; rewriting it
+  // shares it with readers only.
+  DWORD access = mode == Mode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+  DWORD share = mode == Mode::Read ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
+  HANDLE h = CreateFileA(fileName.c_str(), access, share, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  return std::unique_ptr<FileStream>(new FileStream(reinterpret_cast<intptr_t>(h)));
+}
+
+FileStream::~FileStream() { CloseHandle(AsHandle(handle_)); }
+
+int64_t FileStream::Size() {
+  LARGE_INTEGER size;
+  return GetFileSizeEx(AsHandle(handle_), &size) ? size.QuadPart : -1;
+}
+
+bool FileStream::SetSize(int64_t size) {
+  int64_t position = Position();
+  if (size < 0 || Seek(size, SeekOrigin::Begin) < 0) return false;
+  bool ok = SetEndOfFile(AsHandle(handle_)) != 0;
+  Seek(position < size ? position : size, SeekOrigin::Begin);
+  return ok;
+}
+
+int64_t FileStream::Seek(int64_t offset, SeekOrigin origin) {
+  LARGE_INTEGER distance, result;
+  distance.QuadPart = offset;
+  DWORD method = origin == SeekOrigin::Begin ? FILE_BEGIN : origin == SeekOrigin::Current ? FILE_CURRENT : FILE_END;
+  if (!SetFilePointerEx(AsHandle(handle_), distance, &result, method)) return -1;
+  return result.QuadPart;
+}
+
+int32_t FileStream::Read(void *buffer, int32_t count) {
+  if (count <= 0) return 0;
+  DWORD done = 0;
+  if (!ReadFile(AsHandle(handle_), buffer, static_cast<DWORD>(count), &done, nullptr)) return -1;
+  return static_cast<int32_t>(done);
+}
+
+int32_t FileStream::Write(const void *buffer, int32_t count) {
+  if (count <= 0) return 0;
+  DWORD done = 0;
+  if (!WriteFile(AsHandle(handle_), buffer, static_cast<DWORD>(count), &done, nullptr)) return -1;
+  return static_cast<int32_t>(done);
+}
+
+bool FileExists(const std::string &fileName) {
+  DWORD attributes = GetFileAttributesA(fileName.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FileIsProtected(const std::string &fileName) {
+  DWORD attributes = GetFileAttributesA(fileName.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+}
+
+}  // namespace sondral
+
+#endif

@@ -1,0 +1,105 @@
+// The byte streams that loading, saving and removal work on: a file of the
+// library's own, a memory buffer, or a stream that the client passed in.
+// Callers treat a read or write that moves fewer bytes than asked as an error.
+#ifndef SONDRAL_IO_TAG_STREAM_H
+#define SONDRAL_IO_TAG_STREAM_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sondral.h"
+
+namespace sondral {
+
+enum class SeekOrigin : uint16_t { Begin = 0, Current = 1, End = 2 };
+
+class TagStream {
+ public:
+  enum class Kind { File, Memory, Client };
+
+  virtual ~TagStream() = default;
+  virtual Kind StreamKind() const = 0;
+  // Size in bytes, or -1 when the stream cannot tell.
+  virtual int64_t Size() = 0;
+  // Cuts or extends the stream to size bytes; false on failure.
+  virtual bool SetSize(int64_t size) = 0;
+  // New position, or -1 on failure.
+  virtual int64_t Seek(int64_t offset, SeekOrigin origin) = 0;
+  // Bytes moved; fewer than count (or negative) is a failure for the caller.
+  virtual int32_t Read(void *buffer, int32_t count) = 0;
+  virtual int32_t Write(const void *buffer, int32_t count) = 0;
+
+  int64_t Position() { return Seek(0, SeekOrigin::Current); }
+  bool ReadExactly(void *buffer, uint32_t count);
+  bool WriteExactly(const void *buffer, uint32_t count);
+};
+
+// A file opened by the library. File names are passed to the system as the
+// bytes the client gave.
+class FileStream final : public TagStream {
+ public:
+  enum class Mode { Read, ReadWrite };
+  static std::unique_ptr<FileStream> Open(const std::string &fileName, Mode mode);
+  ~FileStream() override;
+
+  Kind StreamKind() const override { return Kind::File; }
+  int64_t Size() override;
+  bool SetSize(int64_t size) override;
+  int64_t Seek(int64_t offset, SeekOrigin origin) override;
+  int32_t Read(void *buffer, int32_t count) override;
+  int32_t Write(const void *buffer, int32_t count) override;
+
+ private:
+  explicit FileStream(intptr_t handle) : handle_(handle) {}
+  intptr_t handle_;
+};
+
+// A growable buffer in memory with a position.
+class MemoryStream final : public TagStream {
+ public:
+  MemoryStream() = default;
+  explicit MemoryStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+  Kind StreamKind() const override { return Kind::Memory; }
+  int64_t Size() override { return static_cast<int64_t>(bytes_.size()); }
+  bool SetSize(int64_t size) override;
+  int64_t Seek(int64_t offset, SeekOrigin origin) override;
+  int32_t Read(void *buffer, int32_t count) override;
+  int32_t Write(const void *buffer, int32_t count) override;
+
+  std::vector<uint8_t> &Bytes() { return bytes_; }
+  const std::vector<uint8_t> &Bytes() const { return bytes_; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  size_t position_ = 0;
+};
+
+// A client's stream, reached through its table of seven operations.
+class ClientStream final : public TagStream {
+ public:
+  explicit ClientStream(SondralStream *stream) : stream_(stream) {}
+
+  Kind StreamKind() const override { return Kind::Client; }
+  int64_t Size() override;
+  bool SetSize(int64_t size) override;
+  int64_t Seek(int64_t offset, SeekOrigin origin) override;
+  int32_t Read(void *buffer, int32_t count) override;
+  int32_t Write(const void *buffer, int32_t count) override;
+
+ private:
+  SondralStream *stream_;
+};
+
+// File-system questions asked before a file is opened.
+bool FileExists(const std::string &fileName);
+// True when the file exists and must not be rewritten: on Windows a read-only,
+// hidden or system file; on Linux a file this process may not write (Linux
+// has no hidden or system attribute, and a dot file is an ordinary file).
+bool FileIsProtected(const std::string &fileName);
+
+}  // namespace sondral
+
+#endif
