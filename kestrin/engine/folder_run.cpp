@@ -1,0 +1,184 @@
+// The run: a count pass that sizes the progress bar, a process pass that
+// decodes and renames, then the run log file.
+
+#include <vector>
+
+#include "percent_decode.h"
+#include "platform/file_system.h"
+#include "platform/native_names.h"
+#include "rename_engine.h"
+
+namespace kestrin {
+
+class FolderWalk : public InvalidEscapeReporter {
+ public:
+  FolderWalk(RenameEngine &engine, RunHost &host) : engine_(engine), host_(host) {}
+
+  RunResult Run();
+
+ private:
+  int64_t CountFolderFiles(const std::u16string &folder, bool recurse);
+  int64_t ProcessFolder(const std::u16string &folder, bool recurse);
+  // Decodes, renames or reports one entry; returns the name to walk into.
+  std::u16string HandleEntry(const std::u16string &folder, const platform::FolderEntry &entry,
+                             bool &found);
+  void ReportInvalidEscape(const std::u16string &message) override;
+  void AddLogEntry(const TLogRecord &record);
+  std::u16string ListedFolder(size_t index);
+
+  RenameEngine &engine_;
+  RunHost &host_;
+  int64_t progress_ = 0;
+  int64_t progressMaximum_ = 0;
+  std::u16string currentEntryPath_;
+};
+
+RunResult RenameEngine::Run(RunHost &host) {
+  running_ = true;
+  RunResult result;
+  try {
+    result = FolderWalk(*this, host).Run();
+  } catch (...) {
+    running_ = false;
+    host.SetProgress(0, 0);
+    throw;
+  }
+  running_ = false;
+  return result;
+}
+
+std::u16string FolderWalk::ListedFolder(size_t index) {
+  std::u16string folder = host_.FolderAt(index);
+  if (!folder.empty() && folder.back() != platform::kPathDelimiter)
+    folder += platform::kPathDelimiter;
+  return folder;
+}
+
+RunResult FolderWalk::Run() {
+  RunResult result;
+  engine_.textLog_.Clear();
+
+  host_.SetStatus(u"Counting files...");
+  progress_ = 1;
+  progressMaximum_ = static_cast<int64_t>(host_.FolderCount());
+  host_.SetProgress(progress_, progressMaximum_);
+  for (size_t i = 0; i < host_.FolderCount(); ++i) {
+    const std::u16string folder = ListedFolder(i);
+    result.filesTotal += CountFolderFiles(folder, host_.RecurseSubfolders());
+    host_.SetProgress(++progress_, progressMaximum_);
+  }
+
+  host_.SetStatus(u"Processing files...");
+  progress_ = 0;
+  progressMaximum_ = result.filesTotal;
+  host_.SetProgress(progress_, progressMaximum_);
+  try {
+    // Stop is not consulted here: each further listed folder is entered and
+    // left after its first entry, ".", which never changes.
+    for (size_t i = 0; i < host_.FolderCount(); ++i) {
+      const std::u16string folder = ListedFolder(i);
+      result.found += ProcessFolder(folder, host_.RecurseSubfolders());
+    }
+  } catch (const EndOfNameDecodeError &error) {
+    // The run ends here, but what it did so far is kept in its log file, and
+    // the message names the entry.
+    result.outcome = RunOutcome::EndOfNameError;
+    result.errorMessage = error.message() + currentEntryPath_;
+    result.logSaveError = engine_.SaveRunLog();
+    host_.SetProgress(0, progressMaximum_);
+    return result;
+  }
+
+  host_.SetStatus(u"Saving log...");
+  if (std::optional<std::u16string> saveError = engine_.SaveRunLog()) {
+    result.outcome = RunOutcome::LogSaveFailed;
+    result.errorMessage = std::move(*saveError);
+    host_.SetProgress(0, progressMaximum_);
+    return result;
+  }
+
+  host_.SetStatus(u"Found: " + platform::Utf16(std::to_string(result.found)) + u" files.");
+  host_.SetProgress(0, progressMaximum_);
+  return result;
+}
+
+int64_t FolderWalk::CountFolderFiles(const std::u16string &folder, bool recurse) {
+  int64_t count = 0;
+  platform::FolderEnumeration enumeration(folder);
+  platform::FolderEntry entry;
+  while (enumeration.Next(entry)) {
+    if (!entry.isFolder) ++count;
+    host_.ProcessMessages();
+    if (host_.StopRequested()) break;
+    if (recurse && entry.isFolder && entry.name != u"." && entry.name != u"..")
+      count += CountFolderFiles(folder + entry.name + platform::kPathDelimiter, recurse);
+  }
+  return count;
+}
+
+int64_t FolderWalk::ProcessFolder(const std::u16string &folder, bool recurse) {
+  host_.SetStatus(folder);
+  // The folder is read in full before anything in it is renamed: an entry
+  // renamed during the enumeration could otherwise come back under its new
+  // name and be decoded a second time.
+  std::vector<platform::FolderEntry> entries;
+  {
+    platform::FolderEnumeration enumeration(folder);
+    platform::FolderEntry entry;
+    while (enumeration.Next(entry)) entries.push_back(std::move(entry));
+  }
+
+  int64_t found = 0;
+  for (const platform::FolderEntry &entry : entries) {
+    bool entryFound = false;
+    const std::u16string walkName = HandleEntry(folder, entry, entryFound);
+    if (entryFound) ++found;
+    if (!entry.isFolder) host_.SetProgress(++progress_, progressMaximum_);
+    host_.ProcessMessages();
+    if (host_.StopRequested()) break;
+    if (recurse && entry.isFolder && entry.name != u"." && entry.name != u"..")
+      found += ProcessFolder(folder + walkName + platform::kPathDelimiter, recurse);
+  }
+  return found;
+}
+
+std::u16string FolderWalk::HandleEntry(const std::u16string &folder,
+                                       const platform::FolderEntry &entry, bool &found) {
+  const std::u16string &name = entry.name;
+  currentEntryPath_ = folder + name;
+  std::u16string decoded = PercentDecodeName(name, *this);
+  if (decoded == name) return name;
+
+  found = true;
+  if (!host_.UseUnicodeCharacters()) decoded = FoldAccents(decoded);
+  if (host_.TestModeOnly()) {
+    AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Found));
+    engine_.AddTextLine(&host_, FoundLine(folder, name, decoded));
+    return name;
+  }
+  const bool renamed = !IsRefusedTargetName(decoded) &&
+                       platform::RenameWithoutReplacing(folder + name, folder + decoded) == 0;
+  if (renamed) {
+    AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Renamed));
+    engine_.AddTextLine(&host_, RenamedLine(folder, name, decoded));
+    return decoded;
+  }
+  AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Failed));
+  engine_.AddTextLine(&host_, ErrorRenamingLine(folder, name, decoded));
+  return name;
+}
+
+void FolderWalk::ReportInvalidEscape(const std::u16string &message) {
+  AddLogEntry(MakeLogRecord(message, {}, {}, {}, LogEntryKind::Message));
+  engine_.AddTextLine(&host_, message);
+}
+
+void FolderWalk::AddLogEntry(const TLogRecord &record) {
+  try {
+    host_.AddLogEntry(record);
+  } catch (...) {
+    // A line that cannot be added to the view must not end the run.
+  }
+}
+
+}  // namespace kestrin

@@ -1,0 +1,22 @@
+#pragma once
+// The name of a run log file: prefix, date and time, ".log".
+
+#include <ctime>
+#include <string>
+
+namespace kestrin {
+
+// The text with "*", "<", ">", '"', "\", "/", ":", "|" and "?" replaced by "_".
+std::u16string SanitizeFileName(std::u16string text);
+
+// folder (with '/' added if missing) + prefix + the current date in the
+// locale's short date format and the time in its long time format, joined with
+// nothing between them and sanitized, + ".log". Empty if formatting fails.
+std::u16string DatedLogFileName(const std::u16string &prefix, const std::u16string &folder);
+
+// The same for a given moment and strftime formats.
+std::u16string DatedLogFileName(const std::u16string &prefix, const std::u16string &folder,
+                                const std::tm &moment, const char *dateFormat,
+                                const char *timeFormat);
+
+}  // namespace kestrin

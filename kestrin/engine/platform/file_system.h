@@ -1,0 +1,65 @@
+#pragma once
+// The file-system services the engine needs, on POSIX. Paths are UTF-16 and
+// are converted with ToNativeName, so names with any bytes can be reached.
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+
+namespace kestrin::platform {
+
+// Path delimiter of this system; folder paths end with it.
+inline constexpr char16_t kPathDelimiter = u'/';
+
+struct FolderEntry {
+  std::u16string name;
+  // True only for real folders: a symbolic link is never a folder here, so a
+  // walk never follows one.
+  bool isFolder = false;
+};
+
+// Every entry of one folder: "." and ".." first, then the others in the order
+// the file system returns them. A folder that cannot be opened yields nothing.
+class FolderEnumeration {
+ public:
+  explicit FolderEnumeration(std::u16string_view folder);
+  ~FolderEnumeration();
+  FolderEnumeration(const FolderEnumeration &) = delete;
+  FolderEnumeration &operator=(const FolderEnumeration &) = delete;
+
+  bool IsOpen() const { return dir_ != nullptr; }
+  // Fills entry and returns true, or returns false at the end.
+  bool Next(FolderEntry &entry);
+
+ private:
+  void *dir_ = nullptr;  // DIR*
+  int dotsGiven_ = 0;    // how many of "." and ".." were handed out
+};
+
+// Renames from -> to and never replaces an existing target, files, folders and
+// symbolic links alike. Returns 0 or the errno of the failure (EEXIST when the
+// target exists).
+int RenameWithoutReplacing(std::u16string_view from, std::u16string_view to);
+
+// The path RenameWithoutReplacing takes where a file system refuses
+// RENAME_NOREPLACE. It claims the target first (a hard link for files and
+// links, an empty placeholder otherwise), so an existing entry is never
+// replaced. Public so that it can be tested on any file system.
+int RenameWithoutReplacingFallback(std::u16string_view from, std::u16string_view to);
+
+// True when an entry of that path exists and is not a folder (a symbolic
+// link counts as existing, whatever it points to).
+bool FileExists(std::u16string_view path);
+// True when a folder of that path exists (symbolic links are followed).
+bool FolderExists(std::u16string_view path);
+
+// Creates the folder and every missing parent. True when it exists afterwards.
+bool CreateFolderWithParents(std::u16string_view folder);
+
+// The folder of the running program, ending with the path delimiter.
+std::u16string ProgramFolder();
+
+// The system's text for an errno value, in UTF-16.
+std::u16string ErrorText(int error);
+
+}  // namespace kestrin::platform

@@ -1,0 +1,96 @@
+#pragma once
+// The renaming engine: a run over the host's folder list, the text log with its
+// run log file, and "Undo/Do This Rename" on one line of the rename log.
+//
+// A host keeps one RenameEngine for its lifetime (the text log and the name of
+// the latest run log file live here) and the TLogRecords it received.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "log_record.h"
+#include "run_host.h"
+#include "text_log.h"
+
+namespace kestrin {
+
+enum class RunOutcome {
+  Completed,       // status ends as "Found: N files."
+  EndOfNameError,  // a name ended inside an escape; errorMessage holds the text
+  LogSaveFailed,   // the run log file could not be written; errorMessage says why
+};
+
+struct RunResult {
+  RunOutcome outcome = RunOutcome::Completed;
+  int64_t filesTotal = 0;  // files counted by the count pass
+  int64_t found = 0;       // entries whose decoded name differed
+  // For the error box: the end-of-name message followed by the entry's full
+  // path, or the save error.
+  std::u16string errorMessage;
+  // EndOfNameError only: set if the text log of the run so far could not be
+  // saved either.
+  std::optional<std::u16string> logSaveError;
+};
+
+enum class UndoOutcome {
+  NotAFileLine,  // a message line: nothing happens
+  TargetExists,  // a file of the wanted name exists: show dialogText, nothing changed
+  Renamed,       // renamed; the record's names swapped, icon 0
+  Failed,        // refused or failed; the record's icon is 2, names unchanged
+};
+
+struct UndoResult {
+  UndoOutcome outcome = UndoOutcome::NotAFileLine;
+  // TargetExists: "File with a same name already exists!" CR LF path, for an
+  // error dialog with one OK button.
+  std::u16string dialogText;
+  // Renamed, Failed: the line added to the text log.
+  std::u16string textLogLine;
+  // Renamed, Failed: the error text if saving the text log to LogFileName()
+  // failed (for the standard error box); the rename stands.
+  std::optional<std::u16string> saveError;
+};
+
+class RenameEngine {
+ public:
+  // logFolder: where run log files go; empty means "Logs/" beside the program.
+  explicit RenameEngine(std::u16string logFolder = {});
+
+  // One run over the host's folder list (the Start button). Clears the text
+  // log first; the host's rename log keeps its earlier lines.
+  RunResult Run(RunHost &host);
+
+  // "Undo/Do This Rename" on one record of the rename log: renames
+  // Folder + NewName to Folder + OriginalName, never replacing anything, and
+  // updates the record. Adds a text-log line and saves the text log to
+  // LogFileName(). Usable at any time, also while a run pumps messages.
+  UndoResult UndoDoThisRename(TLogRecord &record);
+
+  const TextLog &GetTextLog() const { return textLog_; }
+  // The latest run log file ("" before the first run's save step).
+  const std::u16string &LogFileName() const { return logFileName_; }
+  // The folder of run log files, ending with '/'.
+  const std::u16string &LogFolder() const { return logFolder_; }
+  void SetLogFolder(std::u16string folder);
+  bool IsRunning() const { return running_; }
+
+  // "Logs/" beside the program.
+  static std::u16string DefaultLogFolder();
+
+ private:
+  friend class FolderWalk;
+  void AddTextLine(RunHost *host, std::u16string line);
+  std::optional<std::u16string> SaveRunLog();
+
+  TextLog textLog_;
+  std::u16string logFileName_;
+  std::u16string logFolder_;
+  bool running_ = false;
+};
+
+// A target name the run refuses to hand to the platform: it holds '\', '/'
+// or the code unit 0.
+bool IsRefusedTargetName(const std::u16string &name);
+
+}  // namespace kestrin

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/file_system.h"
+#include "test_support.h"
+
+namespace kestrin::platform {
+namespace {
+
+using kestrin::testing::ReadBytes;
+using kestrin::testing::TempFolder;
+namespace fs = std::filesystem;
+
+TEST(FolderEnumeration, GivesDotsFirstThenEveryEntryAndNeverALinkAsFolder) {
+  TempFolder temp;
+  temp.MakeFile(".hidden");
+  temp.MakeFile("file");
+  temp.MakeFolder("sub");
+  fs::create_directory_symlink(temp.path() / "sub", temp.path() / "link");
+
+  FolderEnumeration enumeration(temp.folder());
+  ASSERT_TRUE(enumeration.IsOpen());
+  std::vector<std::pair<std::string, bool>> seen;
+  FolderEntry entry;
+  while (enumeration.Next(entry)) seen.emplace_back(Utf8(entry.name), entry.isFolder);
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen[0], std::make_pair(std::string("."), true));
+  EXPECT_EQ(seen[1], std::make_pair(std::string(".."), true));
+  std::sort(seen.begin() + 2, seen.end());
+  const std::vector<std::pair<std::string, bool>> rest(seen.begin() + 2, seen.end());
+  EXPECT_EQ(rest, (std::vector<std::pair<std::string, bool>>{
+                      {".hidden", false}, {"file", false}, {"link", false}, {"sub", true}}));
+}
+
+TEST(FolderEnumeration, MissingFolderYieldsNothing) {
+  TempFolder temp;
+  FolderEnumeration enumeration(temp.folder() + u"missing/");
+  FolderEntry entry;
+  EXPECT_FALSE(enumeration.IsOpen());
+  EXPECT_FALSE(enumeration.Next(entry));
+}
+
+using RenameFunction = int (*)(std::u16string_view, std::u16string_view);
+
+class RenameNeverReplaces : public ::testing::TestWithParam<RenameFunction> {};
+
+TEST_P(RenameNeverReplaces, FilesFoldersAndLinks) {
+  const RenameFunction rename = GetParam();
+  TempFolder temp;
+  const std::u16string dir = temp.folder();
+  temp.MakeFile("a", "first");
+  temp.MakeFile("b", "second");
+  temp.MakeFolder("d1/inner");
+  temp.MakeFolder("d2");  // empty: a plain rename(2) would replace it
+  fs::create_symlink("a", temp.path() / "ln");
+
+  EXPECT_EQ(rename(dir + u"a", dir + u"b"), EEXIST);
+  EXPECT_EQ(ReadBytes(temp.path() / "b"), "second");
+  EXPECT_EQ(ReadBytes(temp.path() / "a"), "first");
+  EXPECT_NE(rename(dir + u"d1", dir + u"d2"), 0);
+  EXPECT_TRUE(temp.Exists("d1/inner"));
+  EXPECT_NE(rename(dir + u"ln", dir + u"b"), 0);
+  EXPECT_EQ(ReadBytes(temp.path() / "b"), "second");
+
+  EXPECT_EQ(rename(dir + u"a", dir + u"c"), 0);
+  EXPECT_EQ(ReadBytes(temp.path() / "c"), "first");
+  EXPECT_EQ(rename(dir + u"d1", dir + u"d3"), 0);
+  EXPECT_TRUE(temp.Exists("d3/inner"));
+  EXPECT_EQ(rename(dir + u"ln", dir + u"ln2"), 0);
+  EXPECT_TRUE(fs::is_symlink(temp.path() / "ln2"));
+  EXPECT_EQ(rename(dir + u"gone", dir + u"x"), ENOENT);
+  EXPECT_EQ(temp.Names(), (std::vector<std::string>{"b", "c", "d2", "d3", "ln2"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, RenameNeverReplaces,
+                         ::testing::Values(&RenameWithoutReplacing,
+                                           &RenameWithoutReplacingFallback));
+
+TEST(FileSystem, NamesWithInvalidUtf8BytesCanBeRenamed) {
+  TempFolder temp;
+  temp.MakeFile("caf\xE9%20x");
+  const std::u16string name = FromNativeName("caf\xE9%20x");
+  EXPECT_TRUE(FileExists(temp.folder() + name));
+  EXPECT_EQ(RenameWithoutReplacing(temp.folder() + name, temp.folder() + name + u"!"), 0);
+  EXPECT_TRUE(temp.Exists("caf\xE9%20x!"));
+}
+
+TEST(FileSystem, ExistenceAndFolderCreation) {
+  TempFolder temp;
+  temp.MakeFile("f");
+  temp.MakeFolder("d");
+  fs::create_symlink("nowhere", temp.path() / "dangling");
+  EXPECT_TRUE(FileExists(temp.folder() + u"f"));
+  EXPECT_TRUE(FileExists(temp.folder() + u"dangling"));
+  EXPECT_FALSE(FileExists(temp.folder() + u"d"));
+  EXPECT_FALSE(FileExists(temp.folder() + u"none"));
+  EXPECT_TRUE(FolderExists(temp.folder() + u"d"));
+
+  EXPECT_TRUE(CreateFolderWithParents(temp.folder() + u"x/y/z/"));
+  EXPECT_TRUE(fs::is_directory(temp.path() / "x/y/z"));
+  EXPECT_TRUE(CreateFolderWithParents(temp.folder() + u"x/y/z"));
+  EXPECT_FALSE(CreateFolderWithParents(temp.folder() + u"f/sub/"));
+}
+
+TEST(FileSystem, ProgramFolderHoldsThisProgram) {
+  const std::u16string folder = ProgramFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), u'/');
+  EXPECT_TRUE(fs::exists(Utf8(folder) + "kestrin_engine_tests"));
+}
+
+}  // namespace
+}  // namespace kestrin::platform

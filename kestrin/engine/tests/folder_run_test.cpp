@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace kestrin {
+namespace {
+
+using testing::ReadBytes;
+using testing::RecordingHost;
+using testing::TempFolder;
+using testing::Utf16;
+using testing::Utf8;
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+class FolderRunTest : public ::testing::Test {
+ protected:
+  FolderRunTest() : engine(temp.folder() + u"logs") {
+    root = temp.path() / "tree";
+    fs::create_directory(root);
+    host.folders = {Utf16(root.string() + "/")};
+  }
+  std::string Root() const { return root.string() + "/"; }
+  Names Listing(const std::string &relative = {}) const { return temp.Names("tree/" + relative); }
+  RunResult Run() { return engine.Run(host); }
+  void Make(const std::string &relative, const std::string &content = {}) {
+    temp.MakeFile("tree/" + relative, content);
+  }
+
+  TempFolder temp;
+  fs::path root;
+  RenameEngine engine;
+  RecordingHost host;
+};
+
+TEST_F(FolderRunTest, RenamesFilesAndFoldersAndWalksRenamedFolders) {
+  Make("My%20Song.mp3", "music");
+  Make("a%20b/in%20ner.txt");
+  Make("a%20b/deep%2Dr/x%41");
+  Make(".dot%20file");
+  Make("plain.txt");
+
+  const RunResult result = Run();
+  EXPECT_EQ(result.outcome, RunOutcome::Completed);
+  EXPECT_EQ(result.found, 6);
+  EXPECT_EQ(result.filesTotal, 5);
+  EXPECT_EQ(Listing(), (Names{".dot file", "My Song.mp3", "a b", "plain.txt"}));
+  EXPECT_EQ(ReadBytes(root / "My Song.mp3"), "music");
+  // The folder was walked under its new name, down to the bottom.
+  EXPECT_EQ(Listing("a b"), (Names{"deep-r", "in ner.txt"}));
+  EXPECT_EQ(Listing("a b/deep-r"), (Names{"xA"}));
+  EXPECT_EQ(host.statuses.back(), u"Found: 6 files.");
+  EXPECT_EQ(host.statuses.front(), u"Counting files...");
+  EXPECT_EQ(host.statuses[1], u"Processing files...");
+  EXPECT_EQ(host.statuses[2], Utf16(Root()));
+  EXPECT_EQ(host.maximumSeen, 5);  // one step per file, folders excluded
+  EXPECT_EQ(host.lastProgress, 0);
+
+  const std::vector<std::string> lines = host.TextLinesUtf8();
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "Renamed: " + Root() + "a b/in%20ner.txt -> in ner.txt"),
+            lines.end())
+      << "inner line missing";
+  for (const TLogRecord &record : host.records) {
+    EXPECT_TRUE(record.IsFileEntry);
+    EXPECT_EQ(record.ImageIndex, kImageRenamed);
+    EXPECT_TRUE(fs::exists(Utf8(record.Folder + record.NewName))) << Utf8(record.NewName);
+  }
+}
+
+TEST_F(FolderRunTest, TestModeReportsEverythingAndRenamesNothing) {
+  Make("sub%20dir/file%21");
+  Make("top%2Fslash");
+  host.testMode = true;
+  const RunResult result = Run();
+  EXPECT_EQ(result.found, 3);
+  EXPECT_EQ(Listing(), (Names{"sub%20dir", "top%2Fslash"}));
+  EXPECT_EQ(Listing("sub%20dir"), (Names{"file%21"}));
+  const std::vector<std::string> lines = host.TextLinesUtf8();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "Found: " + Root() + "sub%20dir/file%21 -> file!"),
+            lines.end());
+  const auto found = std::find_if(host.records.begin(), host.records.end(),
+                                  [](const TLogRecord &r) { return r.NewName == u"file%21"; });
+  ASSERT_NE(found, host.records.end());
+  EXPECT_EQ(found->OriginalName, u"file!");
+  EXPECT_EQ(found->ImageIndex, kImageFound);
+  EXPECT_EQ(found->Folder, Utf16(Root() + "sub%20dir/"));
+}
+
+TEST_F(FolderRunTest, CollisionsAndRefusedTargetsFailAndLoseNothing) {
+  Make("a b", "existing");
+  Make("a%20b", "second");
+  Make("x%2Fy", "slash");
+  Make("x%5Cy", "backslash");
+  Make("x%00y", "nul");
+  const RunResult result = Run();
+  EXPECT_EQ(result.outcome, RunOutcome::Completed);
+  EXPECT_EQ(result.found, 4);
+  EXPECT_EQ(Listing(), (Names{"a b", "a%20b", "x%00y", "x%2Fy", "x%5Cy"}));
+  EXPECT_EQ(ReadBytes(root / "a b"), "existing");
+  ASSERT_EQ(host.records.size(), 4u);
+  for (const TLogRecord &record : host.records) EXPECT_EQ(record.ImageIndex, kImageFailed);
+  const std::vector<std::string> lines = host.TextLinesUtf8();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Error renaming: " + Root() + "a%20b -> a b"),
+            lines.end());
+}
+
+TEST_F(FolderRunTest, TwoNamesDecodingAlikeFirstWinsSecondFails) {
+  Make("c%20d", "one");
+  Make("c%20%64", "two");
+  Run();
+  const Names names = Listing();
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0], "c d");
+  ASSERT_EQ(host.records.size(), 2u);
+  EXPECT_EQ(host.records[0].ImageIndex, kImageRenamed);
+  EXPECT_EQ(host.records[1].ImageIndex, kImageFailed);
+  EXPECT_EQ(ReadBytes(root / "c d"), Utf8(host.records[0].OriginalName) == "c%20d" ? "one" : "two");
+}
+
+TEST_F(FolderRunTest, SymbolicLinksAreRenamedButNeverFollowed) {
+  Make("real/f%20one");
+  fs::create_directory_symlink(root, root / "real" / "loop%20link");
+  fs::create_directory_symlink(root / "real", root / "real%20link");
+  const RunResult result = Run();
+  EXPECT_EQ(result.outcome, RunOutcome::Completed);
+  EXPECT_EQ(result.found, 3);
+  EXPECT_EQ(result.filesTotal, 3);  // the two links count as files
+  EXPECT_TRUE(fs::is_symlink(root / "real" / "loop link"));
+  EXPECT_TRUE(fs::is_symlink(root / "real link"));
+  EXPECT_EQ(Listing("real"), (Names{"f one", "loop link"}));
+}
+
+TEST_F(FolderRunTest, NameWithInvalidUtf8BytesStillRenames) {
+  Make("caf\xE9%20x.mp3");
+  Run();
+  EXPECT_EQ(Listing(), (Names{"caf\xE9 x.mp3"}));
+}
+
+TEST_F(FolderRunTest, FoldsOnlyChangedNamesAndOnlyWithoutUnicode) {
+  Make("\xC3\xA9t\xC3\xA9%20a");  // été%20a
+  Make("\xC3\xA9t\xC3\xA9");       // été: no escape, never folded
+  Make("b\xC3\xA1r%20x");          // bár%20x
+  // The option is read for each entry: switch it on after the first entry.
+  host.onMessages = [](RecordingHost &h, int) { h.unicode = !h.records.empty(); };
+  Run();
+  const Names names = Listing();
+  ASSERT_EQ(host.records.size(), 2u);
+  EXPECT_EQ(Utf8(host.records[0].NewName).find("\xC3"), std::string::npos);
+  EXPECT_NE(Utf8(host.records[1].NewName).find("\xC3"), std::string::npos);
+  EXPECT_NE(std::find(names.begin(), names.end(), "\xC3\xA9t\xC3\xA9"), names.end());
+}
+
+TEST_F(FolderRunTest, InvalidEscapeReportedAndNameKept) {
+  Make("ab%4G.txt");
+  Make("a%20b%4G");
+  Run();
+  EXPECT_EQ(Listing(), (Names{"a b%4G", "ab%4G.txt"}));
+  const auto messages = std::count_if(host.records.begin(), host.records.end(),
+                                      [](const TLogRecord &r) { return !r.IsFileEntry; });
+  EXPECT_EQ(messages, 2);
+  const std::vector<std::string> lines = host.TextLinesUtf8();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "Invalid URL encoded character (%4G) at position 3 ab%4G.txt"),
+            lines.end());
+  for (const TLogRecord &r : host.records)
+    if (!r.IsFileEntry) {
+      EXPECT_EQ(r.ImageIndex, kImageFailed);
+      EXPECT_TRUE(r.Folder.empty());
+    }
+}
+
+TEST_F(FolderRunTest, WritesDatedRunLogWithCrLf) {
+  Make("x%20y");
+  Run();
+  const std::u16string logFile = engine.LogFileName();
+  EXPECT_EQ(logFile.rfind(temp.folder() + u"logs/Process ", 0), 0u) << Utf8(logFile);
+  EXPECT_EQ(logFile.substr(logFile.size() - 4), u".log");
+  EXPECT_EQ(ReadBytes(Utf8(logFile)), "Renamed: " + Root() + "x%20y -> x y\r\n");
+}
+
+TEST_F(FolderRunTest, EmptyFolderListWritesEmptyLog) {
+  host.folders.clear();
+  const RunResult result = Run();
+  EXPECT_EQ(result.outcome, RunOutcome::Completed);
+  EXPECT_EQ(host.statuses.back(), u"Found: 0 files.");
+  EXPECT_EQ(ReadBytes(Utf8(engine.LogFileName())), "");
+}
+
+TEST_F(FolderRunTest, LogFolderThatCannotBeMadeSavesNothingSilently) {
+  temp.MakeFile("blocker");
+  engine.SetLogFolder(temp.folder() + u"blocker/logs");
+  Make("x%20y");
+  const RunResult result = Run();
+  EXPECT_EQ(result.outcome, RunOutcome::Completed);
+  EXPECT_EQ(engine.LogFileName(), temp.folder() + u"blocker/logs/");
+}
+
+TEST_F(FolderRunTest, EndOfNameErrorEndsRunButSavesWhatWasDone) {
+  Make("a/first%20one");
+  Make("b/Track%2");
+  Make("c/later%20one");
+  host.folders = {Utf16(Root() + "a"), Utf16(Root() + "b/"), Utf16(Root() + "c/")};
+  const RunResult result = Run();
+  EXPECT_EQ(result.outcome, RunOutcome::EndOfNameError);
+  EXPECT_EQ(Utf8(result.errorMessage),
+            "Error decoding URL style (%XX) encoded string at position 6 " + Root() + "b/Track%2");
+  EXPECT_FALSE(result.logSaveError);
+  EXPECT_EQ(temp.Names("tree/a"), (Names{"first one"}));
+  EXPECT_EQ(temp.Names("tree/c"), (Names{"later%20one"}));
+  EXPECT_EQ(host.statuses.back(), Utf16(Root() + "b/"));
+  EXPECT_EQ(host.lastProgress, 0);
+  EXPECT_EQ(ReadBytes(Utf8(engine.LogFileName())),
+            "Renamed: " + Root() + "a/first%20one -> first one\r\n");
+}
+
+TEST_F(FolderRunTest, StopEndsWalkAndLaterFoldersOnlySeeTheirFirstEntry) {
+  Make("a/x%20one");
+  Make("b/y%20two");
+  host.folders = {Utf16(Root() + "a/"), Utf16(Root() + "b/")};
+  host.onMessages = [](RecordingHost &h, int) { h.stop = true; };
+  const RunResult result = Run();
+  EXPECT_EQ(result.outcome, RunOutcome::Completed);
+  EXPECT_EQ(result.found, 0);
+  EXPECT_EQ(temp.Names("tree/a"), (Names{"x%20one"}));
+  EXPECT_EQ(temp.Names("tree/b"), (Names{"y%20two"}));
+  EXPECT_EQ(host.statuses.back(), u"Found: 0 files.");
+}
+
+TEST_F(FolderRunTest, FolderListReadBetweenListedFoldersAndMissingOnesSkipped) {
+  Make("a/x%20one");
+  Make("b/y%20two");
+  host.folders = {Utf16(Root() + "missing/"), Utf16(Root() + "a/")};
+  bool added = false;
+  // Add a folder while the process pass walks: it is handled at its turn.
+  host.onMessages = [&](RecordingHost &h, int) {
+    if (!added && h.statuses.size() > 2) {
+      h.folders.push_back(Utf16(Root() + "b/"));
+      added = true;
+    }
+  };
+  const RunResult result = Run();
+  EXPECT_EQ(result.found, 2);
+  EXPECT_EQ(temp.Names("tree/b"), (Names{"y two"}));
+}
+
+TEST_F(FolderRunTest, NoRecursionStaysInListedFolder) {
+  Make("sub%20a/x%20y");
+  host.recurse = false;
+  Run();
+  EXPECT_EQ(Listing(), (Names{"sub a"}));
+  EXPECT_EQ(Listing("sub a"), (Names{"x%20y"}));
+}
+
+}  // namespace
+}  // namespace kestrin

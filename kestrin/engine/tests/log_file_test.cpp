@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "log_file_name.h"
+#include "test_support.h"
+#include "text_log.h"
+
+namespace kestrin {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::Utf16;
+using testing::Utf8;
+
+TEST(SanitizeFileName, ReplacesTheNineCharacters) {
+  EXPECT_EQ(SanitizeFileName(u"a*b<c>d\"e\\f/g:h|i?j"), u"a_b_c_d_e_f_g_h_i_j");
+  EXPECT_EQ(SanitizeFileName(u"2010.07.22. 7.19.55"), u"2010.07.22. 7.19.55");
+}
+
+TEST(DatedLogFileName, JoinsDateAndTimeAndSanitizes) {
+  std::tm moment{};
+  moment.tm_year = 110;
+  moment.tm_mon = 6;
+  moment.tm_mday = 22;
+  moment.tm_hour = 7;
+  moment.tm_min = 19;
+  moment.tm_sec = 55;
+  EXPECT_EQ(DatedLogFileName(u"Process ", u"/logs/", moment, "%Y.%m.%d.", "%-H:%M:%S"),
+            u"/logs/Process 2010.07.22.7_19_55.log");
+  EXPECT_EQ(DatedLogFileName(u"Process ", u"/logs", moment, "%-m/%-d/%Y", "%-I:%M:%S %p"),
+            u"/logs/Process 7_22_20107_19_55 AM.log");
+  // The current locale's formats give a name in the folder too.
+  const std::u16string now = DatedLogFileName(u"Process ", u"/logs/");
+  EXPECT_EQ(now.rfind(u"/logs/Process ", 0), 0u);
+  EXPECT_EQ(now.find(u':'), std::u16string::npos);
+}
+
+class TextLogSave : public ::testing::Test {
+ protected:
+  void TearDown() override { std::setlocale(LC_ALL, "C"); }
+  TempFolder temp;
+};
+
+TEST_F(TextLogSave, WritesCrLfInLocaleCharsetWithoutBom) {
+  TextLog log;
+  log.Add(u"Found: /x/My%20Song.mp3 -> My Song.mp3");
+  log.Add(u"caf\u00E9 \U0001F3B5 raw\xDCE9");
+  ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+  const std::u16string path = temp.folder() + u"utf8.log";
+  EXPECT_FALSE(log.SaveToFile(path));
+  EXPECT_EQ(ReadBytes(Utf8(path)),
+            "Found: /x/My%20Song.mp3 -> My Song.mp3\r\ncaf\xC3\xA9 \xF0\x9F\x8E\xB5 raw\xE9\r\n");
+
+  // A character set without the letter gets its default character; bytes of
+  // a name that was not UTF-8 are written back as they were.
+  std::setlocale(LC_ALL, "C");
+  EXPECT_FALSE(log.SaveToFile(temp.folder() + u"ascii.log"));
+  EXPECT_EQ(ReadBytes(temp.path() / "ascii.log"),
+            "Found: /x/My%20Song.mp3 -> My Song.mp3\r\ncaf? ? raw\xE9\r\n");
+}
+
+TEST_F(TextLogSave, EmptyLogGivesEmptyFileAndOverwrites) {
+  const std::u16string path = temp.folder() + u"run.log";
+  temp.MakeFile("run.log", "old content that is longer");
+  EXPECT_FALSE(TextLog().SaveToFile(path));
+  EXPECT_EQ(ReadBytes(Utf8(path)), "");
+}
+
+TEST_F(TextLogSave, FailureNamesTheFile) {
+  const std::u16string path = temp.folder() + u"missing/run.log";
+  const std::optional<std::u16string> error = TextLog().SaveToFile(path);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(Utf8(*error), "Cannot create file \"" + Utf8(path) + "\". No such file or directory");
+  EXPECT_TRUE(TextLog().SaveToFile(u""));
+}
+
+}  // namespace
+}  // namespace kestrin

@@ -1,0 +1,85 @@
+#pragma once
+// Temporary folder trees and a host that records what a run tells it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/native_names.h"
+#include "rename_engine.h"
+
+namespace kestrin::testing {
+
+namespace fs = std::filesystem;
+using platform::Utf16;
+using platform::Utf8;
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder &) = delete;
+  TempFolder &operator=(const TempFolder &) = delete;
+
+  const fs::path &path() const { return path_; }
+  // The folder as the engine sees it: UTF-16, ending with '/'.
+  std::u16string folder() const { return Utf16(path_.string() + "/"); }
+  // Creates an empty file (parents included) at a relative path; returns its path.
+  fs::path MakeFile(const std::string &relative, const std::string &content = {}) const;
+  fs::path MakeFolder(const std::string &relative) const;
+  bool Exists(const std::string &relative) const;
+  // Names in one folder (relative), sorted, without "." and "..".
+  std::vector<std::string> Names(const std::string &relative = {}) const;
+
+ private:
+  fs::path path_;
+};
+
+// Reads a whole file as bytes.
+std::string ReadBytes(const fs::path &path);
+
+// A host with a fixed folder list and options that records everything.
+class RecordingHost : public RunHost {
+ public:
+  std::vector<std::u16string> folders;
+  bool recurse = true;
+  bool unicode = false;
+  bool testMode = false;
+  bool stop = false;
+  // Called from ProcessMessages with the number of entries seen so far.
+  std::function<void(RecordingHost &, int)> onMessages;
+
+  std::vector<std::u16string> statuses;
+  std::vector<TLogRecord> records;
+  std::vector<std::u16string> textLines;
+  int64_t lastProgress = -1, lastMaximum = -1, maximumSeen = 0;
+  int messagesPumped = 0;
+
+  size_t FolderCount() override { return folders.size(); }
+  std::u16string FolderAt(size_t index) override { return folders.at(index); }
+  bool RecurseSubfolders() override { return recurse; }
+  bool UseUnicodeCharacters() override { return unicode; }
+  bool TestModeOnly() override { return testMode; }
+  void ProcessMessages() override {
+    ++messagesPumped;
+    if (onMessages) onMessages(*this, messagesPumped);
+  }
+  bool StopRequested() override { return stop; }
+  void SetStatus(const std::u16string &text) override { statuses.push_back(text); }
+  void SetProgress(int64_t position, int64_t maximum) override {
+    lastProgress = position;
+    lastMaximum = maximum;
+    if (position > maximumSeen) maximumSeen = position;
+  }
+  void AddLogEntry(const TLogRecord &record) override { records.push_back(record); }
+  void TextLogLineAdded(const std::u16string &line) override { textLines.push_back(line); }
+
+  // Text lines in UTF-8, for readable comparisons.
+  std::vector<std::string> TextLinesUtf8() const;
+};
+
+}  // namespace kestrin::testing
