@@ -1,0 +1,50 @@
+#pragma once
+// The run's host on a terminal: options from the command line, text-log lines
+// on standard output, progress on standard error when that is a terminal.
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli_options.h"
+#include "run_host.h"
+
+namespace kestrin::cli {
+
+class CliHost : public RunHost {
+ public:
+  CliHost(const CliOptions &options, std::vector<std::u16string> folders, bool showProgress);
+  ~CliHost() override;
+
+  size_t FolderCount() override { return folders_.size(); }
+  std::u16string FolderAt(size_t index) override { return folders_[index]; }
+  bool RecurseSubfolders() override { return recurse_; }
+  bool UseUnicodeCharacters() override { return unicode_; }
+  bool TestModeOnly() override { return testMode_; }
+  void ProcessMessages() override {}
+  bool StopRequested() override;
+  void SetStatus(const std::u16string &text) override;
+  void SetProgress(int64_t position, int64_t maximum) override;
+  void AddLogEntry(const TLogRecord &) override {}
+  void TextLogLineAdded(const std::u16string &line) override;
+
+  const std::u16string &Status() const { return status_; }
+  bool Interrupted() const;
+  // Clears the progress line, if one is shown.
+  void EndProgress();
+
+ private:
+  std::vector<std::u16string> folders_;
+  bool recurse_, unicode_, testMode_, showProgress_;
+  bool processing_ = false;
+  bool progressShown_ = false;
+  std::u16string status_;
+  std::chrono::steady_clock::time_point lastDrawn_{};
+};
+
+// Ctrl-C stops the run after the entry in hand; the run log is still written.
+void InstallInterruptHandler();
+
+}  // namespace kestrin::cli

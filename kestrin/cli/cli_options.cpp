@@ -1,0 +1,51 @@
+#include "cli_options.h"
+
+#include <string_view>
+
+namespace kestrin::cli {
+
+const char kUsageText[] =
+    "Usage: kestrin-cli [--no-recurse] [--unicode] [--test] [--log-dir DIR] FOLDER...\n"
+    "Repairs file and folder names that carry percent escapes\n"
+    "(My%20Song.mp3 -> My Song.mp3) in each FOLDER and its subfolders.\n"
+    "\n"
+    "  --no-recurse    only the listed folders, not their subfolders\n"
+    "  --unicode       keep decoded non-ASCII letters instead of folding accents\n"
+    "  --test          rename nothing, only report what would be renamed\n"
+    "  --log-dir DIR   write the run log file into DIR instead of Logs/ beside the program\n"
+    "  --help          show this text\n"
+    "\n"
+    "Every log line goes to standard output, then \"Found: N files.\".\n"
+    "Exit status: 0 run completed, 1 run ended by an error, 2 usage error,\n"
+    "130 run stopped by an interrupt.\n";
+
+ParseResult ParseCommandLine(int argc, const char *const *argv) {
+  CliOptions options;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+      options.folders.emplace_back(arg);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--no-recurse") {
+      options.recurse = false;
+    } else if (arg == "--unicode") {
+      options.unicode = true;
+    } else if (arg == "--test") {
+      options.testMode = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--log-dir") {
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).empty())
+        return {std::nullopt, "--log-dir needs a folder"};
+      options.logDir = argv[++i];
+    } else {
+      return {std::nullopt, "unknown option " + std::string(arg)};
+    }
+  }
+  if (!options.help && options.folders.empty()) return {std::nullopt, "no folder given"};
+  return {std::move(options), {}};
+}
+
+}  // namespace kestrin::cli

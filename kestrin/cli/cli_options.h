@@ -1,0 +1,29 @@
+#pragma once
+// The command line of kestrin-cli.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrin::cli {
+
+struct CliOptions {
+  bool recurse = true;
+  bool unicode = false;
+  bool testMode = false;
+  bool help = false;
+  std::optional<std::string> logDir;
+  std::vector<std::string> folders;
+};
+
+struct ParseResult {
+  std::optional<CliOptions> options;  // empty on a usage error
+  std::string error;                  // what was wrong
+};
+
+// Parses argv[1..]. "--" ends the options, so folders may start with '-'.
+ParseResult ParseCommandLine(int argc, const char *const *argv);
+
+extern const char kUsageText[];
+
+}  // namespace kestrin::cli

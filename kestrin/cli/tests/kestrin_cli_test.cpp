@@ -1,0 +1,177 @@
+// kestrin-cli run as a real program on real folder trees.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+std::string ReadBytes(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct CliRun {
+  int status = -1;
+  std::string out, err;
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  CliTest() {
+    std::string pattern = (fs::temp_directory_path() / "kestrin-cli-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    temp = pattern;
+    root = temp / "tree";
+    logs = temp / "logs";
+    fs::create_directories(root);
+  }
+  ~CliTest() override { fs::remove_all(temp); }
+
+  void Make(const std::string &relative, const std::string &content = {}) {
+    const fs::path file = root / relative;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << content;
+  }
+  Names Listing(const std::string &relative = {}) const {
+    Names names;
+    for (const auto &entry : fs::directory_iterator(root / relative))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string Root() const { return root.string() + "/"; }
+  // The one run log file written into the logs folder.
+  std::string LogFile() const {
+    std::vector<fs::path> files;
+    for (const auto &entry : fs::directory_iterator(logs)) files.push_back(entry.path());
+    EXPECT_EQ(files.size(), 1u);
+    if (files.empty()) return {};
+    EXPECT_EQ(files[0].filename().string().rfind("Process ", 0), 0u);
+    EXPECT_EQ(files[0].extension(), ".log");
+    return ReadBytes(files[0]);
+  }
+
+  // Runs the program with the arguments; stdout and stderr go to files.
+  CliRun Run(std::vector<std::string> args, const char *program = KESTRIN_CLI_PATH) {
+    args.insert(args.begin(), program);
+    std::vector<char *> argv;
+    for (std::string &arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const fs::path outPath = temp / "stdout", errPath = temp / "stderr";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr))
+        _exit(127);
+      execv(program, argv.data());
+      _exit(127);
+    }
+    CliRun run;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadBytes(outPath);
+    run.err = ReadBytes(errPath);
+    return run;
+  }
+
+  fs::path temp, root, logs;
+};
+
+TEST_F(CliTest, RenamesPrintsEveryLineAndWritesTheRunLog) {
+  Make("My%20Song.mp3", "music");
+  Make("sub%20dir/in%20side");
+  Make("keep.txt");
+  const CliRun run = Run({"--log-dir", logs.string(), root.string()});  // no trailing '/'
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");  // not a terminal: no progress
+  EXPECT_EQ(Listing(), (Names{"My Song.mp3", "keep.txt", "sub dir"}));
+  EXPECT_EQ(Listing("sub dir"), (Names{"in side"}));
+  EXPECT_NE(run.out.find("Renamed: " + Root() + "My%20Song.mp3 -> My Song.mp3\n"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("Renamed: " + Root() + "sub dir/in%20side -> in side\n"),
+            std::string::npos);
+  EXPECT_TRUE(run.out.ends_with("\nFound: 3 files.\n")) << run.out;
+  const std::string log = LogFile();
+  EXPECT_NE(log.find("Renamed: " + Root() + "My%20Song.mp3 -> My Song.mp3\r\n"), std::string::npos);
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3);
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), 3);
+}
+
+TEST_F(CliTest, TestModeRenamesNothing) {
+  Make("a%20b/c%20d");
+  const CliRun run = Run({"--test", "--log-dir", logs.string(), Root()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(Listing(), (Names{"a%20b"}));
+  EXPECT_EQ(Listing("a%20b"), (Names{"c%20d"}));
+  EXPECT_NE(run.out.find("Found: " + Root() + "a%20b/c%20d -> c d\n"), std::string::npos);
+  EXPECT_TRUE(run.out.ends_with("Found: 2 files.\n"));
+}
+
+TEST_F(CliTest, NoRecurseAndUnicodeOptions) {
+  Make("\xC3\xA9%20x");  // é%20x
+  Make("sub/y%20z");
+  EXPECT_EQ(Run({"--no-recurse", "--unicode", "--log-dir", logs.string(), Root()}).status, 0);
+  EXPECT_EQ(Listing(), (Names{"sub", "\xC3\xA9 x"}));
+  EXPECT_EQ(Listing("sub"), (Names{"y%20z"}));
+  Make("\xC3\xA1%20w");  // á%20w, folded without --unicode
+  EXPECT_EQ(Run({"--log-dir", logs.string(), Root()}).status, 0);
+  EXPECT_EQ(Listing(), (Names{"a w", "sub", "\xC3\xA9 x"}));
+  EXPECT_EQ(Listing("sub"), (Names{"y z"}));
+}
+
+TEST_F(CliTest, MissingFolderWarnsOnceAndRunGoesOn) {
+  Make("x%20y");
+  const CliRun run = Run({"--log-dir", logs.string(), (temp / "nowhere").string(), Root()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_NE(run.err.find("nowhere"), std::string::npos);
+  EXPECT_EQ(Listing(), (Names{"x y"}));
+}
+
+TEST_F(CliTest, EndOfNameErrorExitsOneAndKeepsTheLog) {
+  Make("a/x%20y");
+  Make("b/Track%2");
+  const CliRun run = Run({"--log-dir", logs.string(), Root() + "a", Root() + "b"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Error decoding URL style (%XX) encoded string at position 6 " + Root() +
+                         "b/Track%2\n");
+  EXPECT_EQ(run.out.find("files."), std::string::npos);
+  EXPECT_EQ(LogFile(), "Renamed: " + Root() + "a/x%20y -> x y\r\n");
+}
+
+TEST_F(CliTest, UsageErrorsExitTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {"--bogus", Root()}, {"--log-dir"}, {"--test"}};
+  for (const auto &args : cases) {
+    const CliRun run = Run(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("Usage: kestrin-cli"), std::string::npos);
+    EXPECT_EQ(run.out, "");
+  }
+  const CliRun help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: kestrin-cli [--no-recurse] [--unicode] [--test] [--log-dir DIR] FOLDER...", 0), 0u);
+}
+
+TEST_F(CliTest, DefaultLogFolderIsBesideTheProgram) {
+  const fs::path copy = temp / "bin" / "kestrin-cli";
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(KESTRIN_CLI_PATH, copy);
+  Make("x%20y");
+  const CliRun run = Run({Root()}, copy.c_str());
+  EXPECT_EQ(run.status, 0) << run.err;
+  logs = temp / "bin" / "Logs";
+  EXPECT_EQ(LogFile(), "Renamed: " + Root() + "x%20y -> x y\r\n");
+}
+
+}  // namespace
