@@ -29,8 +29,9 @@ bool IsDots(const char *name) {
 }  // namespace
 
 FolderEnumeration::FolderEnumeration(std::u16string_view folder) {
-  const std::string path = ToNativeName(folder);
-  dir_ = opendir(path.empty() ? "." : path.c_str());
+  // An empty path names no folder (and never the current one).
+  if (folder.empty()) return;
+  dir_ = opendir(ToNativeName(folder).c_str());
 }
 
 FolderEnumeration::~FolderEnumeration() {

@@ -39,6 +39,7 @@ TEST(FolderEnumeration, MissingFolderYieldsNothing) {
   FolderEntry entry;
   EXPECT_FALSE(enumeration.IsOpen());
   EXPECT_FALSE(enumeration.Next(entry));
+  EXPECT_FALSE(FolderEnumeration(u"").Next(entry));
 }
 
 using RenameFunction = int (*)(std::u16string_view, std::u16string_view);
