@@ -111,46 +111,64 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v1_GenreDataToList(int32_t genre);
   15, 14, 7..2)
 ======================================================================== */
 
-/* A new empty ID3v2 tag object. */
+/* A new empty ID3v2 tag object (version 2.3.0, no frames, TagSize 0);
+   NULL only when memory runs out. */
 SONDRAL_API SondralHandle SONDRAL_CALL ID3v2_Create(void);
-/* Destroys the tag object and every text block it handed out; 1 also for
-   NULL, 0 if destruction failed. */
+/* Destroys the tag object, its frames and every text block it handed out;
+   1 also for NULL, 0 if destruction failed. */
 SONDRAL_API SondralBool SONDRAL_CALL ID3v2_Free(SondralHandle tag);
-/* 1 when the last load or save succeeded. */
+/* 0 while a load is reading a header or after a load found no usable tag;
+   1 once a tag body was parsed (even with an error) and for a new object.
+   0 for NULL. */
 SONDRAL_API SondralBool SONDRAL_CALL ID3v2_Loaded(SondralHandle tag);
-/* Number of frames; 0 on failure. */
+/* Number of frames in the frame list; 0 for NULL. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_FrameCount(SondralHandle tag);
-/* Index of the first frame with this ID (compared byte for byte), 0 if none. */
+/* Index of the first frame whose ID equals frameId byte for byte (case
+   matters), 0 if none or on failure. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_CheckFrameExists(SondralHandle tag, const char *frameId);
-/* The frame's 4-character ID; NULL for an index out of range. */
+/* A text block holding the frame's 4-character ID; NULL for an index
+   outside 1..ID3v2_FrameCount() or on failure. */
 SONDRAL_API char *SONDRAL_CALL ID3v2_GetFrameID(SondralHandle tag, int32_t index);
-/* 1 when a frame was removed; 0 for an index out of range. */
+/* Removes the frame; later frames move down by one. 1 when a frame was
+   removed, 0 for an index out of range or on failure. */
 SONDRAL_API SondralBool SONDRAL_CALL ID3v2_DeleteFrame(SondralHandle tag, int32_t index);
-/* Appends a frame; the ID is upper-cased and must be 4 of A-Z, 0-9.
-   Returns its index, 0 when the ID is refused. */
+/* Appends an empty frame. The ID is upper-cased (ASCII) and must then be
+   exactly 4 of A-Z, 0-9. Returns the new frame's index; 0 when the ID is
+   refused or on failure. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_CreateFrame(SondralHandle tag, const char *frameId);
-/* Compresses the frame's data (zlib level 9) and marks it to be written
-   compressed; 0 when already compressed, encrypted, unsynchronised, or on
-   failure. */
+/* Compresses the frame's data (zlib, level 9) and marks it to be written
+   compressed. 1 when done; 0 when the data is already compressed,
+   encrypted or unsynchronised, when zlib fails (the frame is then
+   unchanged), or for an index out of range. */
 SONDRAL_API SondralBool SONDRAL_CALL ID3v2_CompressFrame(SondralHandle tag, int32_t index);
-/* Makes the frame's held data plain; it is still written compressed. */
+/* Makes the frame's held data plain: resynchronises it if it is marked for
+   unsynchronisation, then inflates it if it is marked for compression. The
+   marks stay, so the next save compresses again and
+   ID3v2_FrameIsCompressed() still answers -1. 1 unless something failed
+   (an index out of range gives 0). */
 SONDRAL_API SondralBool SONDRAL_CALL ID3v2_DeCompressFrame(SondralHandle tag, int32_t index);
-/* Resynchronises the frame's data: 0 done, -1 not unsynchronised, 4 failure,
-   -2 index out of range. */
+/* Removes the unsynchronisation from the frame's data and unmarks it:
+   0 done, -1 the data is not unsynchronised, 4 failure, -2 index out of
+   range or NULL handle. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_SyncFrame(SondralHandle tag, int32_t index);
-/* Unsynchronises the frame's data: 0 done, -1 already unsynchronised,
-   4 failure, -2 index out of range. */
+/* Unsynchronises the frame's data (a 0x00 after every 0xFF followed by 0x00
+   or 0xE0..0xFF) and marks it to be written so: 0 done, -1 already
+   unsynchronised, 4 out of memory, -2 index out of range or NULL handle. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_UnSyncFrame(SondralHandle tag, int32_t index);
-/* Bytes of the frame's data as held; 0 for an index out of range. */
+/* Bytes of the frame's data as held now (compressed or unsynchronised data
+   counts as held); 0 for an index out of range or on failure. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_GetFrameSize(SondralHandle tag, int32_t index);
-/* Number of frames with this ID; 0 on failure. */
+/* Number of frames whose ID equals frameId exactly; 0 on failure. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_FrameTypeCount(SondralHandle tag, const char *frameId);
-/* Size of the tag; 0 on failure. */
+/* TagSize, widened without sign: after a load the header's size field
+   (bytes after the 10-byte header), after a save all bytes written for the
+   tag; 0 for a new tag and for NULL. */
 SONDRAL_API int64_t SONDRAL_CALL ID3v2_TagSize(SondralHandle tag);
-/* Major / minor version of the tag; 0 on failure. */
+/* Major version (3 for a new tag) / revision byte of the tag; 0 for NULL. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_TagMajorVer(SondralHandle tag);
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_TagMinorVer(SondralHandle tag);
-/* -1 when the frame is marked to be written compressed, else 0. */
+/* -1 when the frame is marked to be written compressed, else 0; 0 for an
+   index out of range or on failure. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_FrameIsCompressed(SondralHandle tag, int32_t index);
 
 /* ========================================================================

@@ -1,0 +1,62 @@
+// One frame of an ID3v2 tag as the tag object holds it.
+#ifndef SONDRAL_ID3V2_FRAME_RECORD_H
+#define SONDRAL_ID3V2_FRAME_RECORD_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sondral {
+
+// Frame flags, always in the ID3v2.4 bit layout, whatever the version of the
+// tag (loading converts 2.3 flags into this layout, saving converts back).
+namespace FrameStatus {
+inline constexpr uint8_t TagAlterPreservation = 0x40;
+inline constexpr uint8_t FileAlterPreservation = 0x20;
+inline constexpr uint8_t ReadOnly = 0x10;
+}  // namespace FrameStatus
+
+namespace FrameFormat {
+inline constexpr uint8_t Grouping = 0x40;
+inline constexpr uint8_t Compression = 0x08;
+inline constexpr uint8_t Encryption = 0x04;
+inline constexpr uint8_t Unsynchronisation = 0x02;
+inline constexpr uint8_t DataLengthIndicator = 0x01;
+}  // namespace FrameFormat
+
+// A status byte and a format byte. Byte number 1 is Status, 2 is Format.
+struct TFrameFlags {
+  uint8_t Status = 0;
+  uint8_t Format = 0;
+
+  bool HasStatus(uint8_t bit) const { return (Status & bit) != 0; }
+  bool HasFormat(uint8_t bit) const { return (Format & bit) != 0; }
+  void SetFormat(uint8_t bit, bool on) { Format = on ? (Format | bit) : (Format & ~bit); }
+  void SetStatus(uint8_t bit, bool on) { Status = on ? (Status | bit) : (Status & ~bit); }
+  bool operator==(const TFrameFlags &) const = default;
+};
+
+struct TFrameRecord {
+  // Size of Data just before the last unsynchronisation was applied to it
+  // (2.3 frame sizes at save).
+  uint32_t SyncedSize = 0;
+  // Always 4 characters of 'A'..'Z' / '0'..'9'.
+  std::string ID;
+  // The state Data is in now.
+  TFrameFlags DataFlags;
+  // The state requested for the next save.
+  TFrameFlags WriteFlags;
+  // Content length before compression and unsynchronisation (the 2.3
+  // decompressed size or the 2.4 data length indicator); 0 = none recorded.
+  uint32_t DataLength = 0;
+  uint8_t EncryptionMethod = 0;
+  uint8_t GroupID = 0;
+  // The frame body, without the frame header and without the extra header
+  // bytes (decompressed size / data length indicator, encryption method,
+  // group symbol).
+  std::vector<uint8_t> Data;
+};
+
+}  // namespace sondral
+
+#endif

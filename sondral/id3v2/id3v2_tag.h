@@ -1,0 +1,179 @@
+// Tid3v2tag: one ID3v2 tag in memory, with its header fields, its options and
+// its frame list. Frames are addressed by a 1-based index; an index of 0 or
+// above the frame count raises ERangeError ("Array range out of bounds.").
+//
+// The class is declared here in one piece and defined by topic, one .cpp
+// per group of operations (the file is named at each group below). Each
+// operation keeps its working state (streams, buffers) to itself for the
+// length of the call; the object holds nothing else between calls.
+#ifndef SONDRAL_ID3V2_ID3V2_TAG_H
+#define SONDRAL_ID3V2_ID3V2_TAG_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "frame_index.h"
+#include "frame_record.h"
+#include "range_error.h"
+
+struct SondralStream;
+
+namespace sondral {
+
+// Bits of Tid3v2tag::TagFlags, in the header's own layout.
+namespace TagFlag {
+inline constexpr uint8_t Unsynchronisation = 0x80;
+inline constexpr uint8_t ExtendedHeader = 0x40;
+inline constexpr uint8_t Experimental = 0x20;
+inline constexpr uint8_t Footer = 0x10;  // meaningful for 2.4 only
+}  // namespace TagFlag
+
+// Bits of Tid3v2tag::ExtendedFlags, always in the 2.4 positions.
+namespace ExtendedFlag {
+inline constexpr uint8_t Update = 0x40;
+inline constexpr uint8_t CRC = 0x20;
+inline constexpr uint8_t Restrictions = 0x10;
+}  // namespace ExtendedFlag
+
+// Which flag pair of a frame a flag-byte accessor works on.
+enum class TFlagPair { Data, Write };
+
+// Results of the frame data conversions (CompressFrameData and the like).
+namespace FrameDataResult {
+inline constexpr int Done = 0;
+inline constexpr int Encrypted = 1;
+inline constexpr int Unsynchronised = 2;
+inline constexpr int Failed = 4;
+inline constexpr int NothingToDo = -1;     // already / not in the state asked for
+inline constexpr int LengthMismatch = -2;  // inflated, but not to DataLength bytes
+}  // namespace FrameDataResult
+
+class Tid3v2tag final {
+ public:
+  Tid3v2tag() = default;
+  Tid3v2tag(const Tid3v2tag &) = delete;
+  Tid3v2tag &operator=(const Tid3v2tag &) = delete;
+
+  // ---- Header fields: set by load and save ------------------------------
+  uint8_t MajorVersion = 3;
+  uint8_t MinorVersion = 0;
+  // After a load: the header's size field (bytes after the 10-byte header).
+  // After a save: all bytes written for the tag, header included.
+  uint32_t TagSize = 0;
+  uint8_t TagFlags = 0;       // TagFlag bits
+  uint8_t ExtendedFlags = 0;  // ExtendedFlag bits
+  uint32_t PaddingSize = 0;
+  uint32_t ExtendedHeaderSize = 0;
+  uint32_t TagCRC = 0;
+  uint8_t Restrictions = 0;
+  // Result word of the last load that parsed a tag body or of the last
+  // successful save; 0x0100 or more blocks saving and removal.
+  uint16_t LastResult = 0;
+  std::string FileName;  // empty after a load from a stream
+  uint32_t TagStart = 0;
+  bool Loaded = true;
+  uint8_t Progress = 0;  // 0..100 of the running load, save or removal
+  std::string StatusText;
+
+  TFrameIndex Frames;
+
+  // ---- Options (no export changes them) ----------------------------------
+  bool AcceptRevisions = true;
+  bool DropUnsupported = false;
+  bool TidyFrames = true;
+  uint8_t CompressionLevel = 2;  // index 0..3, see ZlibLevelOf
+  uint8_t PaddingMode = 1;       // 0, 1 or 2
+  uint32_t PaddingBlock = 4096;
+  uint32_t PaddingThreshold = 4096;
+
+  // ---- Tag flag accessors (inline) ---------------------------------------
+  // Each setter sets or clears exactly its bit. There is no getter for the
+  // experimental and footer bits: load and save read TagFlags directly.
+  bool GetUnsynchronisation() const { return TagFlags & TagFlag::Unsynchronisation; }
+  void SetUnsynchronisation(bool on) { SetBit(TagFlags, TagFlag::Unsynchronisation, on); }
+  bool GetExtendedHeader() const { return TagFlags & TagFlag::ExtendedHeader; }
+  void SetExtendedHeader(bool on) { SetBit(TagFlags, TagFlag::ExtendedHeader, on); }
+  void SetExperimental(bool on) { SetBit(TagFlags, TagFlag::Experimental, on); }
+  void SetFooter(bool on) { SetBit(TagFlags, TagFlag::Footer, on); }
+  bool GetUpdate() const { return ExtendedFlags & ExtendedFlag::Update; }
+  void SetUpdate(bool on) { SetBit(ExtendedFlags, ExtendedFlag::Update, on); }
+  bool GetCRCPresent() const { return ExtendedFlags & ExtendedFlag::CRC; }
+  void SetCRCPresent(bool on) { SetBit(ExtendedFlags, ExtendedFlag::CRC, on); }
+  bool GetRestricted() const { return ExtendedFlags & ExtendedFlag::Restrictions; }
+  void SetRestricted(bool on) { SetBit(ExtendedFlags, ExtendedFlag::Restrictions, on); }
+
+  // ---- Frame list (id3v2_frame_list.cpp) ---------------------------------
+  // Appends a frame with the upper-cased ID, empty Data and every other field
+  // zero, and returns its index; 0 (nothing added) unless the ID is exactly
+  // 4 characters that are 'A'..'Z' or '0'..'9' once upper-cased.
+  uint32_t AddFrame(std::string_view id);
+  // False for index 0 or above the count; otherwise removes the frame,
+  // moving the later ones down.
+  bool DeleteFrame(uint32_t index);
+  void ClearFrames();
+  // Frames whose ID equals id exactly (case-sensitive).
+  uint32_t CountFramesOfID(std::string_view id) const;
+  // Index of the first frame whose ID equals id exactly, 0 when none does.
+  uint32_t FindFrame(std::string_view id) const;
+  // True when id is a valid frame ID once upper-cased (what AddFrame takes).
+  static bool IsValidFrameID(std::string_view id);
+
+  // ---- Per-frame accessors (id3v2_frame_list.cpp); range error on a bad index
+  TFrameRecord &Frame(uint32_t index) { return Frames.At(index); }
+  const TFrameRecord &Frame(uint32_t index) const { return Frames.At(index); }
+  std::string GetFrameID(uint32_t index) const;
+  uint32_t GetFrameDataSize(uint32_t index) const;
+  uint32_t GetDataLength(uint32_t index) const;
+  void SetDataLength(uint32_t index, uint32_t value);
+  uint8_t GetEncryptionMethod(uint32_t index) const;
+  void SetEncryptionMethod(uint32_t index, uint8_t value);
+  uint8_t GetGroupID(uint32_t index) const;
+  void SetGroupID(uint32_t index, uint8_t value);
+  // One byte of a flag pair: byteNumber 1 is the status byte, 2 the format
+  // byte; any other number is a range error.
+  uint8_t GetFlagByte(uint32_t index, TFlagPair pair, unsigned byteNumber) const;
+  void SetFlagByte(uint32_t index, TFlagPair pair, unsigned byteNumber, uint8_t value);
+  // The bits of WriteFlags (the state wanted at the next save)...
+  bool WriteTagAlterPreservation(uint32_t index) const;
+  bool WriteFileAlterPreservation(uint32_t index) const;
+  bool WriteReadOnly(uint32_t index) const;
+  bool WriteGrouping(uint32_t index) const;
+  bool WriteCompression(uint32_t index) const;
+  bool WriteEncryption(uint32_t index) const;
+  bool WriteUnsynchronisation(uint32_t index) const;
+  bool WriteDataLengthIndicator(uint32_t index) const;
+  // ...and of DataFlags (the state Data is in now).
+  bool DataGrouping(uint32_t index) const;
+  bool DataCompression(uint32_t index) const;
+  bool DataEncryption(uint32_t index) const;
+  bool DataUnsynchronisation(uint32_t index) const;
+
+  // ---- Frame data conversions (id3v2_frame_codec.cpp) --------------------
+  // Each returns a FrameDataResult code and never leaves a frame half
+  // converted; WriteFlags are not touched.
+  // 2 unsynchronised, 1 encrypted, -1 already compressed, 4 zlib failure.
+  int CompressFrameData(uint32_t index, uint8_t levelIndex);
+  // 2 unsynchronised, 1 encrypted, -1 not compressed, 4 zlib failure; -2
+  // when the inflated size differs from DataLength (the data is inflated).
+  int DecompressFrameData(uint32_t index);
+  // -1 already unsynchronised, 4 out of memory.
+  int UnsyncFrameData(uint32_t index);
+  // -1 not unsynchronised.
+  int ResyncFrameData(uint32_t index);
+
+  // ---- Loading (id3v2_load.cpp) ------------------------------------------
+
+  // ---- Saving (id3v2_save.cpp) and removal (id3v2_kill.cpp) --------------
+
+  // ---- Frame content (id3v2_text.cpp, id3v2_comment.cpp, ...) ------------
+
+ private:
+  static void SetBit(uint8_t &flags, uint8_t bit, bool on) {
+    flags = on ? static_cast<uint8_t>(flags | bit) : static_cast<uint8_t>(flags & ~bit);
+  }
+};
+
+}  // namespace sondral
+
+#endif
