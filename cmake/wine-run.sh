@@ -6,5 +6,7 @@ while [ "$dir" != "/" ] && [ ! -f "$dir/CMakeCache.txt" ]; do dir=$(dirname "$di
 [ -f "$dir/CMakeCache.txt" ] || dir=$(pwd)
 export WINEPREFIX="${WINEPREFIX:-$dir/wineprefix}"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono, Gecko or desktop menu entries: the tests need none, and under an
+# emulating CPU each costs minutes when the prefix is made.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 exec wine "$@"
