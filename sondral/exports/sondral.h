@@ -197,31 +197,80 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_SaveToStream(SondralHandle tag, SondralSt
 
 /* ========================================================================
   ID3v2 frame content (ordinals 29, 28, 26, 25, 18..16, 13..8, 1)
+
+  Texts are read in any ID3v2 encoding (ISO-8859-1, UTF-16 with or without
+  byte-order mark, UTF-8) and handed out in ISO-8859-1, up to their first
+  NUL; a text holding a character above U+00FF, a control character or a
+  malformed sequence reads as empty or as the part before the fault. Texts
+  are written in ISO-8859-1. Reading a compressed or unsynchronised frame
+  leaves its data plain in memory; it is still written in its old form at
+  the next save.
 ======================================================================== */
 
+/* Text of the first frame with this ID (4 characters, starting with "T",
+   not "TXXX"); "" when there is none or it cannot be read. */
 SONDRAL_API char *SONDRAL_CALL ID3v2_GetAsciiText(SondralHandle tag, const char *frameId);
+/* Replaces the first frame with this ID by text (or appends one); "" deletes
+   it. 1 on success; 0 for a refused ID and also when a frame was deleted. */
 SONDRAL_API SondralBool SONDRAL_CALL ID3v2_SetAsciiText(SondralHandle tag, const char *frameId,
                                                        const char *text);
+/* Appends the frame's data, as held, at the stream's current position.
+   0 done, 1 index out of range, 7 the stream is missing or failed,
+   -2 NULL handle or internal failure. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_GetFrameData(SondralHandle tag, int32_t index,
                                                    SondralStream **stream);
+/* Writes the whole stream over the frame's data from its first byte on; the
+   data grows when needed and never shrinks. 0 done, 1 index out of range,
+   4 / 5 / 6 the frame is to be encrypted / compressed / unsynchronised at
+   the next save (nothing written), 7 the stream is missing or failed
+   (nothing written), -2 NULL handle or internal failure. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_SetFrameData(SondralHandle tag, int32_t index,
                                                    SondralStream **stream);
+/* Appends an APIC frame holding the image file with format 0 or 1 JPEG,
+   2 PNG, 3 BMP, 4 GIF. 0, with the tag unchanged, for another format code or
+   a file that cannot be read. */
 SONDRAL_API SondralBool SONDRAL_CALL ID3v2_AddAlbumPicture(SondralHandle tag,
                                                           const char *pictureFileName,
                                                           int32_t format);
+/* Writes the image of picture frame index (0: the first APIC frame) into a
+   new file of that name, replacing any file; the file is made empty when
+   there is no picture. Returns the format (1 JPEG, 2 PNG, 3 BMP, 4 GIF) or 0
+   for another MIME type, no picture or a failure to write. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_GetAlbumPicture(SondralHandle tag, int32_t index,
                                                       const char *targetFileName);
+/* The same into the stream, from its position 0 on; the stream is not
+   shortened, and left untouched when there is no picture frame. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_GetAlbumPictureStream(SondralHandle tag, int32_t index,
                                                             SondralStream *stream);
+/* Replaces the first comment with this description (any language) by an
+   ISO-8859-1 comment in language "ENG", or appends one; "" deletes it.
+   0 done, -1 deleted, -2 NULL handle or internal failure, else the code of
+   an earlier comment that could not be read (2, 4, 5, 8, 9). */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_SetCOMM(SondralHandle tag, const char *comment,
                                               const char *description);
+/* Text of the first comment with an empty description; NULL for a NULL
+   handle. */
 SONDRAL_API char *SONDRAL_CALL ID3v2_GetCOMM(SondralHandle tag);
+/* Replaces the user link with an empty description, or appends one.
+   0 done, 2 empty URL (nothing changed), -2 NULL handle or internal failure,
+   else the code of an earlier link that could not be read. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_SetWXXX(SondralHandle tag, const char *url);
+/* URL of the first user link with an empty description; NULL for a NULL
+   handle. */
 SONDRAL_API char *SONDRAL_CALL ID3v2_GetWXXX(SondralHandle tag);
+/* Copies the frame's data, as held, into *buffer (which must hold at least
+   ID3v2_GetFrameSize bytes) and its size into *count. 0 done, 1 index out
+   of range (*count 0), -2 NULL handle or argument, or internal failure. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_GetFrameDataP(SondralHandle tag, int32_t index,
                                                     void **buffer, int32_t *count);
+/* Writes count bytes over the frame's data as ID3v2_SetFrameData does; the
+   same codes. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_SetFrameDataP(SondralHandle tag, int32_t index,
                                                     const void *buffer, int32_t count);
+/* The genre from the TCON frame, in a 30-byte block: a single reference such
+   as "(13)" or "13" becomes its name ("Pop"), other text comes back as it
+   is, cut to 29 characters; "Unknown" without a TCON frame; NULL for a NULL
+   handle. */
 SONDRAL_API char *SONDRAL_CALL ID3v2_GetGenre(SondralHandle tag);
 
 #ifdef __cplusplus

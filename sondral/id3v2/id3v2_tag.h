@@ -49,6 +49,11 @@ inline constexpr int NothingToDo = -1;     // already / not in the state asked f
 inline constexpr int LengthMismatch = -2;  // inflated, but not to DataLength bytes
 }  // namespace FrameDataResult
 
+// Used by the frame-content operations below.
+struct COMM;
+struct WXXX;
+class TagStream;
+
 class Tid3v2tag final {
  public:
   Tid3v2tag() = default;
@@ -167,6 +172,25 @@ class Tid3v2tag final {
   // ---- Saving (id3v2_save.cpp) and removal (id3v2_kill.cpp) --------------
 
   // ---- Frame content (id3v2_text.cpp, id3v2_comment.cpp, ...) ------------
+  // Results are FrameContentResult codes (frame_content_result.h) for text,
+  // comments and links, RawDataResult codes (raw_data_result.h) for raw data.
+  // Decodes one text field of the frame's data from start on (0 = the
+  // encoding byte); consumed receives the bytes the field occupied.
+  uint8_t DecodeFrameText(uint32_t index, uint32_t start, bool lineBreaks, uint8_t encoding,
+                          std::string &text, uint32_t &consumed);
+  // Brings the frame's data into plain form before it is parsed: 9 for an
+  // encrypted frame, 2 for empty data.
+  uint8_t PrepareFrameForReading(uint32_t index);
+  uint8_t GetTextFrame(const std::string &id, std::string &text);
+  uint8_t SetTextFrame(const std::string &id, const std::string &text);
+  uint8_t GetComment(COMM &record, const std::string &description, const std::string &language);
+  uint8_t SetComment(const COMM &record, const std::string &description,
+                     const std::string &language);
+  uint8_t GetUserLink(WXXX &record, const std::string &description);
+  uint8_t SetUserLink(const WXXX &record, const std::string &description);
+  // The frame's data, as held, appended to / written over from offset on.
+  int32_t ReadFrameData(uint32_t index, TagStream &target);
+  int32_t WriteFrameData(uint32_t index, TagStream &source, uint32_t offset);
 
  private:
   static void SetBit(uint8_t &flags, uint8_t bit, bool on) {

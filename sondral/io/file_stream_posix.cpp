@@ -13,9 +13,10 @@ namespace sondral {
 
 std::unique_ptr<FileStream> FileStream::Open(const std::string &fileName, Mode mode) {
   int flags = (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  if (mode == Mode::Create) flags |= O_CREAT | O_TRUNC;
   int fd;
   do {
-    fd = ::open(fileName.c_str(), flags);
+    fd = ::open(fileName.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return nullptr;
   struct stat info;

@@ -16,7 +16,8 @@ std::unique_ptr<FileStream> FileStream::Open(const std::string &fileName, Mode m
   // shares it with readers only.
   DWORD access = mode == Mode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   DWORD share = mode == Mode::Read ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
-  HANDLE h = CreateFileA(fileName.c_str(), access, share, nullptr, OPEN_EXISTING,
+  DWORD disposition = mode == Mode::Create ? CREATE_ALWAYS : OPEN_EXISTING;
+  HANDLE h = CreateFileA(fileName.c_str(), access, share, nullptr, disposition,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
   return std::unique_ptr<FileStream>(new FileStream(reinterpret_cast<intptr_t>(h)));

@@ -40,7 +40,8 @@ class TagStream {
 // bytes the client gave.
 class FileStream final : public TagStream {
  public:
-  enum class Mode { Read, ReadWrite };
+  // Create makes a new empty file, replacing any file of that name.
+  enum class Mode { Read, ReadWrite, Create };
   static std::unique_ptr<FileStream> Open(const std::string &fileName, Mode mode);
   ~FileStream() override;
 

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Regenerates the files in this folder: the same tag written by three other
+# ID3 programs into a copy of an untagged MP3 of the shared corpus.
+#   mid3v2 (python3-mutagen): ID3v2.4, UTF-8 text, picture with a UTF-16 description
+#   eyeD3: ID3v2.3 in UTF-16 and ID3v2.4 in UTF-8, picture with a description
+#   id3v2 (id3lib): ID3v2.3 in ISO-8859-1, genre as "(13)", no link or picture
+# The tests read these files; run this only to refresh them.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+audio=${1:-$here/../../../../../shared/corpus/no-tags.mp3}
+cd "$here"
+/usr/bin/python3 make_cover_png.py cover.png
+
+fresh() { cp "$audio" "$1"; chmod u+w "$1"; }
+
+fresh mid3v2.mp3
+mid3v2 -t "Café Title" -a "Artist Ä" -A "Album ø" -c ":Comment text:eng" -g "Rock" \
+  --WXXX ":http://example.org/mid3v2" -p "cover.png:Front:3:image/png" mid3v2.mp3
+
+for version in 2.3 2.4; do
+  encoding=utf16
+  [ "$version" = 2.4 ] && encoding=utf8
+  fresh "eyed3-v$version.mp3"
+  eyeD3 -Q --to-v$version --encoding $encoding -t "Café Title" -a "Artist Ä" -A "Album ø" \
+    --add-comment "Comment text" -G "Pop" --user-url-frame ":http://example.org/eyed3" \
+    --add-image "cover.png:FRONT_COVER:Cover" "eyed3-v$version.mp3" >/dev/null
+done
+
+fresh id3v2.mp3
+id3v2 -2 -t "Café Title" -a "Artist Ä" -A "Album ø" -c "":"Comment text":"eng" -g 13 id3v2.mp3

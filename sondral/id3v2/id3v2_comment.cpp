@@ -1,0 +1,174 @@
+// Comment (COMM) and user link (WXXX) frames. Several of each may exist;
+// they are told apart by their description, comments also by language.
+#include <cstring>
+#include <string_view>
+
+#include "id3v2/content_frames.h"
+#include "id3v2/frame_records.h"
+#include "id3v2/id3v2_tag.h"
+#include "id3v2/text_decoding.h"
+
+namespace sondral {
+namespace {
+
+constexpr uint32_t kCommentDescriptionOffset = 4;  // encoding byte, 3 language bytes
+constexpr uint32_t kLinkDescriptionOffset = 1;     // encoding byte
+
+// A frame chosen by its description, and where its next field starts.
+struct DescribedFrame {
+  uint32_t index = 0;
+  uint32_t nextField = 0;
+  std::string description;
+};
+
+// Prepares and decodes the description of the frame at index. A single
+// final NUL (the terminator of an ISO-8859-1 or UTF-8 description) is not
+// part of it.
+uint8_t ReadDescription(Tid3v2tag &tag, uint32_t index, uint32_t offset, DescribedFrame &frame) {
+  uint8_t result = tag.PrepareFrameForReading(index);
+  if (result != kContentOk) return result;
+  uint8_t encoding = tag.Frame(index).Data[0];
+  uint32_t consumed = 0;
+  result = tag.DecodeFrameText(index, offset, false, encoding, frame.description, consumed);
+  if (!frame.description.empty() && frame.description.back() == '\0') frame.description.pop_back();
+  frame.index = index;
+  frame.nextField = offset + consumed;
+  return result;
+}
+
+// Walks the frames with this ID in list order and stops at the first one
+// whose description (and, for comments, language) matches. A frame whose
+// description cannot be read ends the walk with that result: later frames
+// of the kind are hidden until it is mended.
+template <class Matches>
+uint8_t FindDescribedFrame(Tid3v2tag &tag, std::string_view id, uint32_t descriptionOffset,
+                           Matches matches, DescribedFrame &found) {
+  for (uint32_t index = 1; index <= tag.Frames.Count(); ++index) {
+    if (tag.Frame(index).ID != id) continue;
+    DescribedFrame frame;
+    uint8_t result = ReadDescription(tag, index, descriptionOffset, frame);
+    if (result != kContentOk) return result;
+    if (matches(frame)) {
+      found = std::move(frame);
+      return kContentOk;
+    }
+  }
+  return kContentNoMatch;
+}
+
+uint8_t FindComment(Tid3v2tag &tag, const std::string &description, const std::string &language,
+                    DescribedFrame &found) {
+  auto matches = [&](const DescribedFrame &frame) {
+    if (frame.description != description) return false;
+    if (language.size() != 3) return true;
+    const uint8_t *bytes = tag.Frame(frame.index).Data.data();
+    return std::memcmp(bytes + 1, language.data(), 3) == 0;
+  };
+  return FindDescribedFrame(tag, "COMM", kCommentDescriptionOffset, matches, found);
+}
+
+uint8_t FindUserLink(Tid3v2tag &tag, const std::string &description, DescribedFrame &found) {
+  auto matches = [&](const DescribedFrame &frame) { return frame.description == description; };
+  return FindDescribedFrame(tag, "WXXX", kLinkDescriptionOffset, matches, found);
+}
+
+// A description followed by exactly one NUL.
+void AppendDescription(std::vector<uint8_t> &bytes, const std::string &description) {
+  bytes.insert(bytes.end(), description.begin(), description.end());
+  if (description.empty() || description.back() != '\0') bytes.push_back(0x00);
+}
+
+std::vector<uint8_t> CommentBytes(const COMM &record) {
+  std::vector<uint8_t> bytes;
+  bytes.push_back(record.Encoding);
+  bytes.insert(bytes.end(), record.Language.begin(), record.Language.end());
+  AppendDescription(bytes, record.Description);
+  bytes.insert(bytes.end(), record.Text.begin(), record.Text.end());
+  return bytes;
+}
+
+std::vector<uint8_t> UserLinkBytes(const WXXX &record) {
+  std::vector<uint8_t> bytes;
+  bytes.push_back(record.Encoding);
+  AppendDescription(bytes, record.Description);
+  bytes.insert(bytes.end(), record.URL.begin(), record.URL.end());
+  return bytes;
+}
+
+// Encodings 0..3 may be written; the text itself is written as it is.
+bool WritableEncoding(uint8_t encoding) { return encoding <= kEncodingUtf8; }
+
+bool WritableLanguage(const std::array<char, 3> &language) {
+  for (char c : language) {
+    if (static_cast<uint8_t>(c) < 0x20) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+uint8_t Tid3v2tag::GetComment(COMM &record, const std::string &description,
+                              const std::string &language) {
+  record.Text.clear();
+  DescribedFrame found;
+  uint8_t result = FindComment(*this, description, language, found);
+  if (result != kContentOk) return result;
+  const std::vector<uint8_t> &bytes = Frame(found.index).Data;
+  uint8_t encoding = bytes[0];
+  record.Encoding = encoding;
+  std::memcpy(record.Language.data(), bytes.data() + 1, 3);
+  record.Description = found.description;
+  // CR and LF stay inside ISO-8859-1 comments.
+  uint32_t consumed = 0;
+  return DecodeFrameText(found.index, found.nextField, true, encoding, record.Text, consumed);
+}
+
+uint8_t Tid3v2tag::SetComment(const COMM &record, const std::string &description,
+                              const std::string &language) {
+  DescribedFrame found;
+  uint8_t result = FindComment(*this, description, language, found);
+  if (result == kContentNoMatch && record.Text.empty()) return kContentOk;
+  if (result != kContentOk && result != kContentNoMatch) return result;
+  if (!WritableEncoding(record.Encoding)) return kContentBadEncoding;
+  if (!WritableLanguage(record.Language)) return kContentBadLanguage;
+  if (result == kContentOk) {
+    if (record.Text.empty()) {
+      DeleteFrame(found.index);
+      return kContentDeleted;
+    }
+    content::ReplaceFrameContent(Frame(found.index), CommentBytes(record));
+    return kContentOk;
+  }
+  uint32_t index = AddFrame("COMM");
+  content::ReplaceFrameContent(Frame(index), CommentBytes(record));
+  return kContentOk;
+}
+
+uint8_t Tid3v2tag::GetUserLink(WXXX &record, const std::string &description) {
+  record.URL.clear();
+  DescribedFrame found;
+  uint8_t result = FindUserLink(*this, description, found);
+  if (result != kContentOk) return result;
+  const std::vector<uint8_t> &bytes = Frame(found.index).Data;
+  record.Encoding = bytes[0];
+  record.Description = found.description;
+  if (found.nextField >= bytes.size()) return kContentOk;
+  // The URL is ISO-8859-1 whatever the encoding byte says: the byte governs
+  // the description only.
+  uint32_t consumed = 0;
+  return DecodeFrameText(found.index, found.nextField, false, kEncodingLatin1, record.URL,
+                         consumed);
+}
+
+uint8_t Tid3v2tag::SetUserLink(const WXXX &record, const std::string &description) {
+  if (record.URL.empty()) return kContentEmpty;
+  DescribedFrame found;
+  uint8_t result = FindUserLink(*this, description, found);
+  if (result != kContentOk && result != kContentNoMatch) return result;
+  if (!WritableEncoding(record.Encoding)) return kContentBadEncoding;
+  uint32_t index = result == kContentOk ? found.index : AddFrame("WXXX");
+  content::ReplaceFrameContent(Frame(index), UserLinkBytes(record));
+  return kContentOk;
+}
+
+}  // namespace sondral
