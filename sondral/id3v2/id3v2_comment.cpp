@@ -73,26 +73,28 @@ uint8_t FindUserLink(Tid3v2tag &tag, const std::string &description, DescribedFr
 }
 
 // A description followed by exactly one NUL.
-void AppendDescription(std::vector<uint8_t> &bytes, const std::string &description) {
-  bytes.insert(bytes.end(), description.begin(), description.end());
-  if (description.empty() || description.back() != '\0') bytes.push_back(0x00);
+void AppendDescription(std::string &bytes, const std::string &description) {
+  bytes += description;
+  if (description.empty() || description.back() != '\0') bytes += '\0';
+}
+
+std::vector<uint8_t> AsBytes(const std::string &bytes) {
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 std::vector<uint8_t> CommentBytes(const COMM &record) {
-  std::vector<uint8_t> bytes;
-  bytes.push_back(record.Encoding);
-  bytes.insert(bytes.end(), record.Language.begin(), record.Language.end());
+  std::string bytes(1, static_cast<char>(record.Encoding));
+  bytes.append(record.Language.data(), record.Language.size());
   AppendDescription(bytes, record.Description);
-  bytes.insert(bytes.end(), record.Text.begin(), record.Text.end());
-  return bytes;
+  bytes += record.Text;
+  return AsBytes(bytes);
 }
 
 std::vector<uint8_t> UserLinkBytes(const WXXX &record) {
-  std::vector<uint8_t> bytes;
-  bytes.push_back(record.Encoding);
+  std::string bytes(1, static_cast<char>(record.Encoding));
   AppendDescription(bytes, record.Description);
-  bytes.insert(bytes.end(), record.URL.begin(), record.URL.end());
-  return bytes;
+  bytes += record.URL;
+  return AsBytes(bytes);
 }
 
 // Encodings 0..3 may be written; the text itself is written as it is.
