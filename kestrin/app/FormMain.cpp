@@ -1,0 +1,439 @@
+#include "FormMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "AnchorLayout.h"
+#include "FormAboutDefs.h"
+#include "HelperCorvantis.h"
+#include "KestrinApplication.h"
+#include "ResourceIcons.h"
+#include "VantrelDefs.h"
+
+namespace {
+
+constexpr int DesignLeft = 303, DesignTop = 257;
+constexpr int DesignClientWidth = 742, DesignClientHeight = 470;
+constexpr int MinimumWidth = 566, MinimumHeight = 350;
+constexpr int StatusBarHeight = 19;
+constexpr int StatusPanelShortfall = 250;  // the first panel is this much narrower than the bar
+constexpr int HintHidePause = 30000;       // milliseconds a hint stays visible
+constexpr int FolderViewDesignHeight = 120;
+constexpr int FolderViewMinimumHeight = 52;
+constexpr int LogViewMinimumHeight = 50;
+
+QFont WindowFont(bool bold) {
+  QFont font(QStringLiteral("Tahoma"));
+  font.setPixelSize(11);
+  font.setBold(bold);
+  return font;
+}
+
+QToolButton *MakeToolButton(QToolBar *bar, const char *name, const QIcon &icon, const QString &hint,
+                            bool checkable = false) {
+  auto *button = new QToolButton(bar);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setIcon(icon);
+  button->setIconSize(QSize(32, 32));
+  button->setFixedSize(39, 38);
+  button->setAutoRaise(true);
+  button->setCheckable(checkable);
+  button->setToolTip(hint);
+  button->setToolTipDuration(HintHidePause);
+  bar->addWidget(button);
+  return button;
+}
+
+QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption, const QString &hint) {
+  auto *button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setFont(WindowFont(false));
+  button->setToolTip(hint);
+  button->setToolTipDuration(HintHidePause);
+  return button;
+}
+
+QTreeView *MakeView(QWidget *parent, const char *name) {
+  auto *view = new QTreeView(parent);
+  view->setObjectName(QString::fromLatin1(name));
+  view->setFont(WindowFont(false));
+  view->setRootIsDecorated(false);
+  view->setUniformRowHeights(true);
+  view->setItemsExpandable(false);
+  view->setAllColumnsShowFocus(true);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  view->setContextMenuPolicy(Qt::CustomContextMenu);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->header()->setFont(WindowFont(false));
+  return view;
+}
+
+}  // namespace
+
+TFormMain::TFormMain(TKestrinPaths paths, QWidget *parent)
+    : QMainWindow(parent),
+      SettingsFile_(paths.SettingsFile.isEmpty() ? DefaultSettingsFile() : paths.SettingsFile),
+      Engine_(paths.LogFolder.toStdU16String()) {
+  setObjectName(QStringLiteral("FormMain"));
+  setWindowTitle(QStringLiteral("Kestrin"));
+  setWindowIcon(LoadResourceIcon(QStringLiteral("kestrin")));
+  setFont(WindowFont(true));
+  CreateMenus();
+  CreateControls();
+  FormCreate();
+  move(DesignLeft, DesignTop);
+  resize(DesignClientWidth, DesignClientHeight + menuBar()->sizeHint().height());
+  setMinimumSize(MinimumWidth, MinimumHeight);
+}
+
+TFormMain::~TFormMain() {
+  // FormDestroy: the text log goes with the engine; the lines of both views
+  // are released before the window's members go.
+  LogModel_->Clear();
+  FolderModel_->Clear();
+}
+
+void TFormMain::CreateMenus() {
+  QMenuBar *bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenuFolders"));
+  QMenu *file = bar->addMenu(QStringLiteral("File"));
+  QAction *exit = file->addAction(QStringLiteral("Exit"), this, &TFormMain::ButtonCloseClick);
+  exit->setObjectName(QStringLiteral("Exit1"));
+  QMenu *help = bar->addMenu(QStringLiteral("Help"));
+  QAction *about = help->addAction(QStringLiteral("About..."), this, &TFormMain::About1Click);
+  about->setObjectName(QStringLiteral("About1"));
+}
+
+void TFormMain::CreateControls() {
+  GroupBoxContainer = new QGroupBox(QStringLiteral(" Options: "), this);
+  GroupBoxContainer->setObjectName(QStringLiteral("GroupBoxContainer"));
+  setCentralWidget(GroupBoxContainer);
+  const QSize boxDesign(DesignClientWidth, DesignClientHeight - StatusBarHeight);
+  auto *boxLayout = new TAnchorLayout(GroupBoxContainer, boxDesign);
+  GroupBoxContainer->resize(boxDesign);
+
+  // The command panel: folder tool bar, status, progress, option tool bar.
+  PanelCommandsContainer = new QWidget(GroupBoxContainer);
+  PanelCommandsContainer->setObjectName(QStringLiteral("PanelCommandsContainer"));
+  const QSize commandsDesign(724, 42);
+  PanelCommandsContainer->resize(commandsDesign);
+  auto *commandsLayout = new TAnchorLayout(PanelCommandsContainer, commandsDesign);
+  boxLayout->Place(PanelCommandsContainer, QRect(QPoint(8, 16), commandsDesign), akLeft | akTop | akRight);
+
+  for (const char *name : {"_FOLDER", "_FOLDER_REMOVE", "_X", "_RECOURSE", "_UNICODE", "_TEST_MODE"}) {
+    const QIcon icon = LoadResourceIcon(QString::fromLatin1(name));
+    if (icon.isNull()) break;  // a missing icon ends the list
+    ImageListButtons_.push_back(icon);
+  }
+  const auto buttonImage = [this](size_t index) {
+    return index < ImageListButtons_.size() ? ImageListButtons_[index] : QIcon();
+  };
+
+  ToolBarCommandsFolder = new QToolBar(PanelCommandsContainer);
+  ToolBarCommandsFolder->setObjectName(QStringLiteral("ToolBarCommandsFolder"));
+  ToolBarCommandsFolder->setIconSize(QSize(32, 32));
+  ToolBarCommandsFolder->setMovable(false);
+  ToolButtonFoldersAdd = MakeToolButton(ToolBarCommandsFolder, "ToolButtonFoldersAdd", buttonImage(0),
+                                        QStringLiteral("Add a folder to the folder processing list..."));
+  ToolBarCommandsFolder->addSeparator();
+  ToolButtonFoldersRemove =
+      MakeToolButton(ToolBarCommandsFolder, "ToolButtonFoldersRemove", buttonImage(1),
+                     QStringLiteral("Remove the selected folder from the folder processing list."));
+  ToolBarCommandsFolder->addSeparator();
+  ToolButtonFoldersClear = MakeToolButton(ToolBarCommandsFolder, "ToolButtonFoldersClear", buttonImage(2),
+                                          QStringLiteral("Clear the folder processing list."));
+  ToolBarCommandsFolder->addSeparator();
+  const int folderBarWidth = ToolBarCommandsFolder->sizeHint().width();
+  commandsLayout->Place(ToolBarCommandsFolder, QRect(0, 0, folderBarWidth, 42), akLeft | akTop);
+
+  LabelStatus = new QLabel(QStringLiteral("Ready."), PanelCommandsContainer);
+  LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
+  LabelStatus->setFont(WindowFont(false));
+  commandsLayout->Place(LabelStatus, QRect(148, 24, 428, 17), akLeft | akTop | akRight);
+
+  ProgressBar = new QProgressBar(PanelCommandsContainer);
+  ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+  ProgressBar->setTextVisible(false);
+  ProgressBar->setRange(0, 100);
+  commandsLayout->Place(ProgressBar, QRect(240, 5, 243, 16), akTop);
+
+  ToolBarCommandsOptions = new QToolBar(PanelCommandsContainer);
+  ToolBarCommandsOptions->setObjectName(QStringLiteral("ToolBarCommandsOptions"));
+  ToolBarCommandsOptions->setIconSize(QSize(32, 32));
+  ToolBarCommandsOptions->setMovable(false);
+  ToolBarCommandsOptions->addSeparator();
+  ToolButtonRecourse = MakeToolButton(ToolBarCommandsOptions, "ToolButtonRecourse", buttonImage(3),
+                                      QStringLiteral("Recourse into subfolders too."), true);
+  ToolBarCommandsOptions->addSeparator();
+  ToolButtonUnicode = MakeToolButton(
+      ToolBarCommandsOptions, "ToolButtonUnicode", buttonImage(4),
+      QStringLiteral("Set to disabled if you want to convert \"o\" as \"\u00F6\", \"\u00E1\" as \"a\", etc... "
+                     "(without unicode characters)."),
+      true);
+  ToolBarCommandsOptions->addSeparator();
+  ToolButtonModeTest =
+      MakeToolButton(ToolBarCommandsOptions, "ToolButtonModeTest", buttonImage(5),
+                     QStringLiteral("Only look up URL encoded file names. No change is made to the filenames."), true);
+  ToolButtonRecourse->setChecked(true);
+  const int optionsBarWidth = ToolBarCommandsOptions->sizeHint().width();
+  commandsLayout->Place(ToolBarCommandsOptions, QRect(commandsDesign.width() - optionsBarWidth, 0, optionsBarWidth, 42),
+                        akTop | akRight);
+
+  // The views: folder list over the log, with a splitter between them.
+  PanelContainer = new QWidget(GroupBoxContainer);
+  PanelContainer->setObjectName(QStringLiteral("PanelContainer"));
+  const QSize viewsDesign(725, 354);
+  boxLayout->Place(PanelContainer, QRect(QPoint(8, 64), viewsDesign), akLeft | akTop | akRight | akBottom);
+  Splitter = new QSplitter(Qt::Vertical, PanelContainer);
+  Splitter->setObjectName(QStringLiteral("Splitter"));
+  Splitter->setHandleWidth(3);
+  Splitter->setChildrenCollapsible(false);
+  Splitter->setOpaqueResize(true);
+  auto *viewsLayout = new TAnchorLayout(PanelContainer, viewsDesign);
+  PanelContainer->resize(viewsDesign);
+  viewsLayout->Place(Splitter, QRect(QPoint(0, 0), viewsDesign), akLeft | akTop | akRight | akBottom);
+
+  Folders = MakeView(Splitter, "Folders");
+  Folders->setMinimumHeight(FolderViewMinimumHeight);
+  FolderModel_ = new TFolderListModel({QStringLiteral("Folders")}, this);
+  FolderModel_->OnGetText = &TFormMain::FoldersGetText;
+  FolderModel_->OnGetImageIndex = &TFormMain::MyTreeGetImageIndex;
+  FolderModel_->OnFreeNode = &TFormMain::MyTreeFreeNode;
+  FolderModel_->Images = [this](int index) { return SystemIcons_.Icon(index); };
+  Folders->setModel(FolderModel_);
+  Folders->header()->setStretchLastSection(true);
+  Folders->header()->resizeSection(0, 719);
+  Folders->installEventFilter(this);
+
+  VirtualStringTreeLog = MakeView(Splitter, "VirtualStringTreeLog");
+  VirtualStringTreeLog->setMinimumHeight(LogViewMinimumHeight);
+  LogModel_ = new TLogModel({QStringLiteral("Folder"), QStringLiteral("Original Filename"),
+                             QStringLiteral("New Filename")},
+                            this);
+  LogModel_->OnGetText = &TFormMain::VirtualStringTreeLogGetText;
+  LogModel_->OnGetImageIndex = &TFormMain::VirtualStringTreeLogGetImageIndex;
+  LogModel_->OnFreeNode = &TFormMain::VirtualStringTreeLogFreeNode;
+  LogModel_->Images = [this](int index) {
+    return index >= 0 && static_cast<size_t>(index) < ImageListLog_.size() ? ImageListLog_[index] : QIcon();
+  };
+  VirtualStringTreeLog->setModel(LogModel_);
+  QHeaderView *logHeader = VirtualStringTreeLog->header();
+  logHeader->setStretchLastSection(false);
+  logHeader->setSectionsMovable(true);
+  logHeader->setSectionResizeMode(QHeaderView::Interactive);
+  logHeader->resizeSection(0, 239);
+  logHeader->resizeSection(1, 240);
+  logHeader->resizeSection(2, 240);
+  VirtualStringTreeLog->viewport()->installEventFilter(this);
+
+  Splitter->setStretchFactor(0, 0);
+  Splitter->setStretchFactor(1, 1);
+  Splitter->setSizes({FolderViewDesignHeight, viewsDesign.height() - FolderViewDesignHeight - 3});
+
+  PopupMenuFolders = new QMenu(this);
+  PopupMenuFolders->setObjectName(QStringLiteral("PopupMenuFolders"));
+  PopupMenuFolders->addAction(QStringLiteral("Remove This Folder"), this, &TFormMain::ButtonRemoveFolderClick)
+      ->setObjectName(QStringLiteral("RemoveThisFolder1"));
+  PopupMenuFolders->addSeparator();
+  PopupMenuFolders->addAction(QStringLiteral("Clear The List"), this, &TFormMain::CleartheList1Click)
+      ->setObjectName(QStringLiteral("CleartheList1"));
+  connect(Folders, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint &at) { PopupMenuFolders->popup(Folders->viewport()->mapToGlobal(at)); });
+
+  PopupMenuLog = new QMenu(this);
+  PopupMenuLog->setObjectName(QStringLiteral("PopupMenuLog"));
+  PopupMenuLog->addAction(QStringLiteral("Undo/Do This Rename"), this, &TFormMain::Undothisrename1Click)
+      ->setObjectName(QStringLiteral("Undothisrename1"));
+  PopupMenuLog->addSeparator();
+  PopupMenuLog->addAction(QStringLiteral("Clear The Log"), this, &TFormMain::ClearClick)
+      ->setObjectName(QStringLiteral("Clear"));
+  connect(VirtualStringTreeLog, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    PopupMenuLog->popup(VirtualStringTreeLog->viewport()->mapToGlobal(at));
+  });
+
+  // The run buttons keep their distance to the lower right corner.
+  ButtonProcess = MakeButton(GroupBoxContainer, "ButtonProcess", QStringLiteral("Start"),
+                             QStringLiteral("Process the files in the folders listed!"));
+  ButtonStop = MakeButton(GroupBoxContainer, "ButtonStop", QStringLiteral("Stop"),
+                          QStringLiteral("Stop the current process!"));
+  ButtonClose = MakeButton(GroupBoxContainer, "ButtonClose", QStringLiteral("Exit"),
+                           QStringLiteral("Exit application."));
+  ButtonStop->setEnabled(false);
+  boxLayout->Place(ButtonProcess, QRect(496, 422, 75, 25), akRight | akBottom);
+  boxLayout->Place(ButtonStop, QRect(577, 422, 75, 25), akRight | akBottom);
+  boxLayout->Place(ButtonClose, QRect(658, 422, 75, 25), akRight | akBottom);
+  connect(ButtonProcess, &QPushButton::clicked, this, &TFormMain::ButtonProcessClick);
+  connect(ButtonStop, &QPushButton::clicked, this, &TFormMain::ButtonStopClick);
+  connect(ButtonClose, &QPushButton::clicked, this, &TFormMain::ButtonCloseClick);
+  connect(ToolButtonFoldersAdd, &QToolButton::clicked, this, &TFormMain::ButtonAddDirClick);
+  connect(ToolButtonFoldersRemove, &QToolButton::clicked, this, &TFormMain::ButtonRemoveFolderClick);
+  connect(ToolButtonFoldersClear, &QToolButton::clicked, this, &TFormMain::CleartheList1Click);
+
+  QStatusBar *bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar"));
+  bar->setFixedHeight(StatusBarHeight);
+  bar->setFont(WindowFont(false));
+  StatusBarPanel0 = new QLabel(bar);
+  StatusBarPanel0->setObjectName(QStringLiteral("StatusBarPanel0"));
+  bar->addWidget(StatusBarPanel0);
+
+  // The picker of the add-folder button: the folder kind, with this
+  // program's identity for the dialog library.
+  VantrelDialog = new TVantrelDialog(this);
+  VantrelDialog->setObjectName(QStringLiteral("VantrelDialog"));
+  VantrelDialog->DialogType = vdtFolderDialog;
+  VantrelDialog->SetFilterIndex(0);
+  VantrelDialog->Options = 0;
+  VantrelDialog->OptionsEx = 0;
+  VantrelDialog->MaxFiles = 10;
+  VantrelDialog->SetDialogGUID(QStringLiteral("{A27B069B-E607-4E52-8013-6134F3EB3EC4}"));
+
+  FormAbout = new TFormAbout(this);
+  FormAbout->setObjectName(QStringLiteral("FormAbout"));
+  ConfigureAbout(*FormAbout);
+  FormAbout->OnDecline = [this](QObject *sender) { FormAboutDecline(sender); };
+}
+
+void TFormMain::FormCreate() {
+  for (const char *name : {"_OK", "_WARNING", "_X"}) {
+    const QIcon icon = LoadResourceIcon(QString::fromLatin1(name));
+    if (icon.isNull()) break;  // a missing icon ends the list
+    ImageListLog_.push_back(icon);
+  }
+  const QString program = QCoreApplication::applicationFilePath();
+  StatusBarPanel0->setText(GetFileDescription(program) + u' ' + GetFileVersionString(program));
+  ProgressBar->setValue(0);
+}
+
+void TFormMain::resizeEvent(QResizeEvent *event) {
+  QMainWindow::resizeEvent(event);
+  FormResize();
+}
+
+void TFormMain::FormResize() { StatusBarPanel0->setFixedWidth(std::max(0, statusBar()->width() - StatusPanelShortfall)); }
+
+bool TFormMain::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == Folders && event->type() == QEvent::KeyPress) {
+    if (FoldersKeyDown(static_cast<QKeyEvent *>(event)->key())) return true;
+  }
+  if (watched == VirtualStringTreeLog->viewport() && event->type() == QEvent::Resize) {
+    // The first column takes up every change of the view's width.
+    const int width = VirtualStringTreeLog->viewport()->width();
+    if (LogViewWidth_ >= 0 && width != LogViewWidth_) {
+      QHeaderView *header = VirtualStringTreeLog->header();
+      header->resizeSection(0, std::max(header->minimumSectionSize(), header->sectionSize(0) + width - LogViewWidth_));
+    }
+    LogViewWidth_ = width;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// --- Folder list ---------------------------------------------------------
+
+void TFormMain::AddFolder(const QString &path) {
+  for (const TFolderRecord &record : FolderModel_->Records())
+    if (record.Path == path) return;
+  TFolderRecord record;
+  record.Path = path;
+  // The folder itself, without its delimiter, unless it is the root.
+  const QString described = path.size() > 1 && path.endsWith(u'/') ? path.chopped(1) : path;
+  record.IconIndex = SystemIcons_.IconIndexOf(described);
+  FolderModel_->Append(std::move(record));
+}
+
+QString TFormMain::FoldersGetText(const TFolderRecord &record, int) { return record.Path; }
+
+int TFormMain::MyTreeGetImageIndex(const TFolderRecord &record, int column) {
+  return column == 0 ? record.IconIndex : -1;
+}
+
+void TFormMain::MyTreeFreeNode(TFolderRecord &record) { record.Path = QString(); }
+
+std::vector<int> TFormMain::SelectedRows(QTreeView *view) const {
+  std::vector<int> rows;
+  for (const QModelIndex &index : view->selectionModel()->selectedRows()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void TFormMain::ButtonAddDirClick() {
+  if (VantrelDialog->Execute()) AddFolder(VantrelDialog->Path());
+}
+
+void TFormMain::ButtonRemoveFolderClick() { FolderModel_->DeleteRows(SelectedRows(Folders)); }
+
+void TFormMain::CleartheList1Click() { FolderModel_->Clear(); }
+
+bool TFormMain::FoldersKeyDown(int key) {
+  if (key != Qt::Key_Delete) return false;
+  ButtonRemoveFolderClick();
+  return true;
+}
+
+// --- Log view -------------------------------------------------------------
+
+QString TFormMain::VirtualStringTreeLogGetText(const kestrin::TLogRecord &record, int column) {
+  switch (column) {
+    case 0: return QString::fromStdU16String(record.IsFileEntry ? record.Folder : record.Message);
+    case 1: return record.IsFileEntry ? QString::fromStdU16String(record.OriginalName) : QString();
+    case 2: return record.IsFileEntry ? QString::fromStdU16String(record.NewName) : QString();
+    default: return {};
+  }
+}
+
+int TFormMain::VirtualStringTreeLogGetImageIndex(const kestrin::TLogRecord &record, int column) {
+  return column == 0 ? record.ImageIndex : -1;
+}
+
+void TFormMain::VirtualStringTreeLogFreeNode(kestrin::TLogRecord &record) { record = kestrin::TLogRecord(); }
+
+void TFormMain::Undothisrename1Click() {
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  const std::vector<int> rows = SelectedRows(VirtualStringTreeLog);
+  if (rows.empty()) {
+    QApplication::restoreOverrideCursor();
+    return;
+  }
+  const int row = rows.front();  // the first selected line in display order
+  const kestrin::UndoResult result = Engine_.UndoDoThisRename(LogModel_->Record(row));
+  LogModel_->LineChanged(row);
+  QApplication::restoreOverrideCursor();
+  if (result.outcome == kestrin::UndoOutcome::TargetExists) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdU16String(result.dialogText),
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("DuplicateNameDialog"));
+    box.exec();
+  } else if (result.saveError) {
+    ShowStandardError(QString::fromStdU16String(*result.saveError));
+  }
+}
+
+void TFormMain::ClearClick() { LogModel_->Clear(); }
+
+// --- Commands -------------------------------------------------------------
+
+void TFormMain::ButtonCloseClick() { close(); }
+
+void TFormMain::About1Click() { FormAbout->ShowAbout(false); }
+
+void TFormMain::FormAboutDecline(QObject *) { QCoreApplication::quit(); }
+
+void TFormMain::ShowStandardError(const QString &text) {
+  QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
+  box.setObjectName(QStringLiteral("StandardErrorBox"));
+  box.exec();
+}

@@ -1,0 +1,144 @@
+// TFormMain: Kestrin's main window. It owns the folder list, the log view,
+// the renaming engine (with the text log and LogFileName) and StopRequested,
+// and is the host of a run: it hands the engine the folder list and the
+// options, pumps its own events while the run walks, and shows its status.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <vector>
+
+#include "FolderRecord.h"
+#include "RecordListModel.h"
+#include "SystemIconList.h"
+#include "log_record.h"
+#include "rename_engine.h"
+#include "run_host.h"
+
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class QTreeView;
+class TFormAbout;
+class TVantrelDialog;
+
+// Where the window keeps its files; empty fields mean "beside the program".
+struct TKestrinPaths {
+  QString SettingsFile;  // the settings file (default: the program's path with ".ini")
+  QString LogFolder;     // the run log folder (default: "Logs/" beside the program)
+};
+
+class TFormMain : public QMainWindow, private kestrin::RunHost {
+  Q_OBJECT
+
+ public:
+  explicit TFormMain(TKestrinPaths paths = {}, QWidget *parent = nullptr);
+  ~TFormMain() override;
+
+  using TFolderListModel = TRecordListModel<TFolderRecord>;
+  using TLogModel = TRecordListModel<kestrin::TLogRecord>;
+
+  // Adds one folder to the list unless that exact path is listed already.
+  void AddFolder(const QString &path);
+
+  QString SettingsFileName() const { return SettingsFile_; }
+  bool Running() const { return Running_; }
+  bool StopRequested() override { return StopRequested_; }
+  const kestrin::RenameEngine &Engine() const { return Engine_; }
+  TFolderListModel &FolderList() { return *FolderModel_; }
+  TLogModel &Log() { return *LogModel_; }
+
+  // Controls, named as in the design.
+  QGroupBox *GroupBoxContainer = nullptr;
+  QWidget *PanelCommandsContainer = nullptr;
+  QToolBar *ToolBarCommandsFolder = nullptr;
+  QToolButton *ToolButtonFoldersAdd = nullptr;
+  QToolButton *ToolButtonFoldersRemove = nullptr;
+  QToolButton *ToolButtonFoldersClear = nullptr;
+  QLabel *LabelStatus = nullptr;
+  QProgressBar *ProgressBar = nullptr;
+  QToolBar *ToolBarCommandsOptions = nullptr;
+  QToolButton *ToolButtonRecourse = nullptr;
+  QToolButton *ToolButtonUnicode = nullptr;
+  QToolButton *ToolButtonModeTest = nullptr;
+  QWidget *PanelContainer = nullptr;
+  QSplitter *Splitter = nullptr;
+  QTreeView *Folders = nullptr;
+  QTreeView *VirtualStringTreeLog = nullptr;
+  QMenu *PopupMenuFolders = nullptr;
+  QMenu *PopupMenuLog = nullptr;
+  QPushButton *ButtonProcess = nullptr;
+  QPushButton *ButtonStop = nullptr;
+  QPushButton *ButtonClose = nullptr;
+  QLabel *StatusBarPanel0 = nullptr;
+  TVantrelDialog *VantrelDialog = nullptr;
+  TFormAbout *FormAbout = nullptr;
+
+  // Handlers.
+  void ButtonAddDirClick();
+  void ButtonRemoveFolderClick();
+  void CleartheList1Click();
+  void ButtonProcessClick();
+  void ButtonStopClick();
+  void ButtonCloseClick();
+  void About1Click();
+  void Undothisrename1Click();
+  void ClearClick();
+  void FormAboutDecline(QObject *sender);
+
+ protected:
+  void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  void CreateControls();
+  void CreateMenus();
+  void FormCreate();
+  void FormShow();
+  void FormClose();
+  void FormResize();
+  bool FoldersKeyDown(int key);
+  static QString FoldersGetText(const TFolderRecord &record, int column);
+  static int MyTreeGetImageIndex(const TFolderRecord &record, int column);
+  static void MyTreeFreeNode(TFolderRecord &record);
+  static QString VirtualStringTreeLogGetText(const kestrin::TLogRecord &record, int column);
+  static int VirtualStringTreeLogGetImageIndex(const kestrin::TLogRecord &record, int column);
+  static void VirtualStringTreeLogFreeNode(kestrin::TLogRecord &record);
+
+  std::vector<int> SelectedRows(QTreeView *view) const;
+  void ShowStandardError(const QString &text);
+
+  // The run's host.
+  size_t FolderCount() override;
+  std::u16string FolderAt(size_t index) override;
+  bool RecurseSubfolders() override;
+  bool UseUnicodeCharacters() override;
+  bool TestModeOnly() override;
+  void ProcessMessages() override;
+  void SetStatus(const std::u16string &text) override;
+  void SetProgress(int64_t position, int64_t maximum) override;
+  void AddLogEntry(const kestrin::TLogRecord &record) override;
+  void TextLogLineAdded(const std::u16string &line) override;
+
+  QString SettingsFile_;
+  kestrin::RenameEngine Engine_;
+  TFolderListModel *FolderModel_ = nullptr;
+  TLogModel *LogModel_ = nullptr;
+  std::vector<QIcon> ImageListLog_;
+  std::vector<QIcon> ImageListButtons_;
+  TSystemIconList SystemIcons_;
+  bool StopRequested_ = false;
+  bool Running_ = false;
+  bool Shown_ = false;
+  bool CloseAfterRun_ = false;   // the window was closed during a run
+  bool ClosingAfterRun_ = false;  // that close is being carried out now
+  int LogViewWidth_ = -1;         // for the first column's share of width changes
+  QElapsedTimer PumpClock_;
+};

@@ -1,0 +1,87 @@
+// The window's settings file: read when the window is first shown, written
+// whenever it closes.
+#include <QCloseEvent>
+#include <QFile>
+#include <QSplitter>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "FormMain.h"
+#include "IniFile.h"
+
+namespace {
+
+const std::u16string Window = u"Window";
+const std::u16string Settings = u"Settings";
+const std::u16string FolderList = u"Folder list";
+
+std::u16string FolderKey(int n) {
+  const std::string digits = std::to_string(n);
+  return u"Folder name " + std::u16string(digits.begin(), digits.end());
+}
+
+}  // namespace
+
+void TFormMain::showEvent(QShowEvent *event) {
+  if (!Shown_) {
+    Shown_ = true;
+    FormShow();
+  }
+  QMainWindow::showEvent(event);
+}
+
+void TFormMain::FormShow() {
+  const kestrin::TIniFile ini(QFile::encodeName(SettingsFile_).toStdString());
+  move(x(), ini.ReadInteger(Window, u"Top", y()));
+  move(ini.ReadInteger(Window, u"Left", x()), y());
+  resize(ini.ReadInteger(Window, u"Width", width()), height());  // the minimum size still holds
+  resize(width(), ini.ReadInteger(Window, u"Height", height()));
+
+  const int folderHeight = ini.ReadInteger(Window, u"Folder list height", Folders->height());
+  const QList<int> sizes = Splitter->sizes();
+  const int total = sizes.value(0) + sizes.value(1);
+  Splitter->setSizes({folderHeight, std::max(0, total - folderHeight)});
+
+  ToolButtonRecourse->setChecked(ini.ReadBool(Settings, u"Recourse subfolders", ToolButtonRecourse->isChecked()));
+  ToolButtonUnicode->setChecked(ini.ReadBool(Settings, u"Use unicode characters", ToolButtonUnicode->isChecked()));
+  ToolButtonModeTest->setChecked(ini.ReadBool(Settings, u"Test mode only", ToolButtonModeTest->isChecked()));
+
+  for (int n = 0;; ++n) {
+    const std::u16string path = ini.ReadString(FolderList, FolderKey(n), u"");
+    if (path.empty()) break;  // a gap ends the list
+    AddFolder(QString::fromStdU16String(path));
+  }
+}
+
+void TFormMain::closeEvent(QCloseEvent *event) {
+  if (!ClosingAfterRun_) FormClose();
+  if (Running_) {
+    // The run goes on to its end, its log file included; the window closes
+    // after it (ButtonProcessClick).
+    CloseAfterRun_ = true;
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void TFormMain::FormClose() {
+  kestrin::TIniFile ini(QFile::encodeName(SettingsFile_).toStdString());
+  try {
+    ini.WriteInteger(Window, u"Top", y());
+    ini.WriteInteger(Window, u"Left", x());
+    ini.WriteInteger(Window, u"Width", width());
+    ini.WriteInteger(Window, u"Height", height());
+    ini.WriteInteger(Window, u"Folder list height", Folders->height());
+    ini.WriteBool(Settings, u"Recourse subfolders", ToolButtonRecourse->isChecked());
+    ini.WriteBool(Settings, u"Use unicode characters", ToolButtonUnicode->isChecked());
+    ini.WriteBool(Settings, u"Test mode only", ToolButtonModeTest->isChecked());
+    ini.EraseSection(FolderList);
+    for (int n = 0; n < FolderModel_->Count(); ++n)
+      ini.WriteString(FolderList, FolderKey(n), FolderModel_->Record(n).Path.toStdU16String());
+  } catch (const kestrin::EIniFileException &) {
+    // Reported, and the window closes all the same: a settings file that
+    // cannot be written must not keep the user from leaving.
+    ShowStandardError(QStringLiteral("Unable to write to %1").arg(SettingsFile_));
+  }
+}

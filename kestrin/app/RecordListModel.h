@@ -1,0 +1,114 @@
+// A flat item model holding one record per line, in the manner of a virtual
+// string tree: the owner supplies callbacks for a line's text, its image
+// index and its release, and appends, deletes and clears lines.
+//
+// Records sit in one vector, so appending is amortised constant time and
+// data() touches only the lines a view paints; 100,000 lines stay quick.
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QIcon>
+#include <QStringList>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+template <typename TRecord>
+class TRecordListModel : public QAbstractItemModel {
+ public:
+  using TGetText = std::function<QString(const TRecord &record, int column)>;
+  using TGetImageIndex = std::function<int(const TRecord &record, int column)>;
+  using TFreeNode = std::function<void(TRecord &record)>;
+
+  explicit TRecordListModel(QStringList headers, QObject *parent = nullptr)
+      : QAbstractItemModel(parent), Headers_(std::move(headers)) {}
+  ~TRecordListModel() override { ReleaseAll(); }
+
+  TGetText OnGetText;
+  TGetImageIndex OnGetImageIndex;
+  TFreeNode OnFreeNode;
+  // The image list the image indexes point into; an index outside it shows
+  // no icon.
+  std::function<QIcon(int index)> Images;
+
+  int Count() const { return static_cast<int>(Records_.size()); }
+  const TRecord &Record(int row) const { return Records_[static_cast<size_t>(row)]; }
+  TRecord &Record(int row) { return Records_[static_cast<size_t>(row)]; }
+  const std::vector<TRecord> &Records() const { return Records_; }
+
+  void Append(TRecord record) {
+    const int row = Count();
+    beginInsertRows(QModelIndex(), row, row);
+    Records_.push_back(std::move(record));
+    endInsertRows();
+  }
+
+  // Tells the views that a line's text or icon changed.
+  void LineChanged(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
+
+  // Deletes the given lines (any order, duplicates allowed).
+  void DeleteRows(std::vector<int> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // From the back, one contiguous run at a time, so earlier rows keep their numbers.
+    for (size_t end = rows.size(); end > 0;) {
+      size_t start = end - 1;
+      while (start > 0 && rows[start - 1] == rows[start] - 1) --start;
+      const int first = rows[start], last = rows[end - 1];
+      beginRemoveRows(QModelIndex(), first, last);
+      for (int row = first; row <= last; ++row) Release(Records_[static_cast<size_t>(row)]);
+      Records_.erase(Records_.begin() + first, Records_.begin() + last + 1);
+      endRemoveRows();
+      end = start;
+    }
+  }
+
+  void Clear() {
+    beginResetModel();
+    ReleaseAll();
+    Records_.clear();
+    endResetModel();
+  }
+
+  QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override {
+    if (parent.isValid() || row < 0 || row >= Count() || column < 0 || column >= columnCount()) return {};
+    return createIndex(row, column);
+  }
+  QModelIndex parent(const QModelIndex &) const override { return {}; }
+  int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : Count(); }
+  int columnCount(const QModelIndex & = QModelIndex()) const override { return static_cast<int>(Headers_.size()); }
+  bool hasChildren(const QModelIndex &parent = QModelIndex()) const override { return !parent.isValid(); }
+  Qt::ItemFlags flags(const QModelIndex &index) const override {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+  }
+
+  QVariant data(const QModelIndex &index, int role) const override {
+    if (!index.isValid()) return {};
+    const TRecord &record = Record(index.row());
+    if (role == Qt::DisplayRole && OnGetText) return OnGetText(record, index.column());
+    if (role == Qt::DecorationRole && OnGetImageIndex && Images) {
+      const int image = OnGetImageIndex(record, index.column());
+      if (image < 0) return {};
+      const QIcon icon = Images(image);
+      if (!icon.isNull()) return icon;
+    }
+    return {};
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < Headers_.size())
+      return Headers_[section];
+    return {};
+  }
+
+ private:
+  void Release(TRecord &record) {
+    if (OnFreeNode) OnFreeNode(record);
+  }
+  void ReleaseAll() {
+    for (TRecord &record : Records_) Release(record);
+  }
+
+  QStringList Headers_;
+  std::vector<TRecord> Records_;
+};

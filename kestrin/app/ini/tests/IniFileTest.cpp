@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "IniFile.h"
+
+namespace fs = std::filesystem;
+using kestrin::EIniFileException;
+using kestrin::TIniFile;
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kestrin-ini-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    Dir = pattern;
+    FileName = (Dir / "kestrin.ini").string();
+  }
+  void TearDown() override {
+    fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(Dir);
+  }
+  std::string Contents() const {
+    std::ifstream in(FileName, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void SetContents(const std::string &bytes) const {
+    std::ofstream(FileName, std::ios::binary) << bytes;
+  }
+
+  fs::path Dir;
+  std::string FileName;
+};
+
+TEST_F(IniFileTest, MissingFileGivesEveryDefault) {
+  TIniFile ini(FileName);
+  EXPECT_EQ(ini.ReadString(u"Folder list", u"Folder name 0", u"none"), u"none");
+  EXPECT_EQ(ini.ReadInteger(u"Window", u"Top", 257), 257);
+  EXPECT_TRUE(ini.ReadBool(u"Settings", u"Recourse subfolders", true));
+  EXPECT_FALSE(fs::exists(FileName));
+}
+
+TEST_F(IniFileTest, WritesGoStraightToTheFileInSectionOrder) {
+  TIniFile ini(FileName);
+  ini.WriteInteger(u"Window", u"Top", 257);
+  EXPECT_EQ(Contents(), "[Window]\r\nTop=257\r\n");
+  ini.WriteInteger(u"Window", u"Left", -20);
+  ini.WriteBool(u"Settings", u"Test mode only", true);
+  ini.WriteInteger(u"WINDOW", u"top", 300);  // sections and keys ignore letter case
+  EXPECT_EQ(Contents(), "[Window]\r\ntop=300\r\nLeft=-20\r\n[Settings]\r\nTest mode only=1\r\n");
+  EXPECT_EQ(ini.ReadInteger(u"window", u"TOP", 0), 300);
+  EXPECT_TRUE(ini.ReadBool(u"Settings", u"Test mode only", false));
+}
+
+TEST_F(IniFileTest, ValuesAreTrimmedUnquotedAndCut) {
+  const std::string longValue(3000, 'x');
+  SetContents("[A]\nplain =  spaced value \t\nquoted=\" kept \"\nlong=" + longValue + "\nflag=7\n");
+  TIniFile ini(FileName);
+  EXPECT_EQ(ini.ReadString(u"A", u"plain", u""), u"spaced value");
+  EXPECT_EQ(ini.ReadString(u"A", u"quoted", u""), u" kept ");
+  EXPECT_EQ(ini.ReadString(u"A", u"long", u"").size(), TIniFile::MaxValueLength);
+  EXPECT_TRUE(ini.ReadBool(u"A", u"flag", false));
+  EXPECT_EQ(ini.ReadString(u"B", u"plain", u"dflt"), u"dflt");
+}
+
+TEST(ProfileIntegerTest, DecimalAndHexadecimalOnly) {
+  struct Case {
+    std::u16string Text;
+    bool Valid;
+    int32_t Value;
+  };
+  const Case cases[] = {
+      {u"12", true, 12},          {u"-7", true, -7},
+      {u"0x1F", true, 31},        {u"0XfF", true, 255},
+      {u"0xFFFFFFFF", true, -1},  {u"-2147483648", true, INT32_MIN},
+      {u"2147483648", false, 0},  {u"12a", false, 0},
+      {u"", false, 0},            {u"0x", false, 0},
+      {u"0x123456789", false, 0}, {u"$1F", false, 0},
+  };
+  for (const auto &c : cases) {
+    int32_t value = 0;
+    EXPECT_EQ(kestrin::ParseProfileInteger(c.Text, value), c.Valid)
+        << std::string(c.Text.begin(), c.Text.end());
+    if (c.Valid) {
+      EXPECT_EQ(value, c.Value);
+    }
+  }
+}
+
+TEST_F(IniFileTest, EraseSectionKeepsTheOthers) {
+  SetContents("[Window]\r\nTop=1\r\n[Folder list]\r\nFolder name 0=/a/\r\nFolder name 1=/b/\r\n[Settings]\r\nx=1\r\n");
+  TIniFile ini(FileName);
+  ini.EraseSection(u"folder LIST");
+  EXPECT_EQ(Contents(), "[Window]\r\nTop=1\r\n[Settings]\r\nx=1\r\n");
+  ini.WriteString(u"Folder list", u"Folder name 0", u"/c/");
+  EXPECT_EQ(ini.ReadString(u"Folder list", u"Folder name 0", u""), u"/c/");
+}
+
+TEST_F(IniFileTest, Utf16FileWithByteOrderMarkStaysUtf16) {
+  const std::u16string text = u"[Folder list]\r\nFolder name 0=/m\u00FAsica/\r\n";
+  std::string bytes = "\xFF\xFE";
+  for (char16_t u : text) bytes += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+  SetContents(bytes);
+  TIniFile ini(FileName);
+  EXPECT_EQ(ini.ReadString(u"Folder list", u"Folder name 0", u""), u"/m\u00FAsica/");
+  ini.WriteString(u"Folder list", u"Folder name 1", u"/\u0151/");
+  const std::string after = Contents();
+  ASSERT_GE(after.size(), 2u);
+  EXPECT_EQ(after.substr(0, 2), "\xFF\xFE");
+  EXPECT_EQ(after.size() % 2, 0u);
+  EXPECT_EQ(ini.ReadString(u"Folder list", u"Folder name 1", u""), u"/\u0151/");
+}
+
+TEST_F(IniFileTest, BytesThatAreNotUtf8SurviveAReadAndAWrite) {
+  SetContents("[Window]\nTop=1\n[Folder list]\nFolder name 0=/data/caf\xE9/\n");
+  TIniFile ini(FileName);
+  const std::u16string path = ini.ReadString(u"Folder list", u"Folder name 0", u"");
+  EXPECT_EQ(path, u"/data/caf\xDCE9/");
+  ini.EraseSection(u"Folder list");
+  ini.WriteString(u"Folder list", u"Folder name 0", path);
+  EXPECT_EQ(Contents(), "[Window]\nTop=1\n[Folder list]\nFolder name 0=/data/caf\xE9/\n");  // line ends kept too
+}
+
+TEST_F(IniFileTest, RefusedWriteRaisesUnableToWrite) {
+  // A folder that is a file refuses everyone; a read-only folder refuses
+  // everyone but root.
+  std::ofstream((Dir / "plain-file").string()) << "x";
+  std::vector<std::string> refused = {(Dir / "plain-file" / "kestrin.ini").string()};
+  if (geteuid() != 0) {
+    fs::create_directory(Dir / "read-only");
+    fs::permissions(Dir / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+    refused.push_back((Dir / "read-only" / "kestrin.ini").string());
+  }
+  for (const auto &fileName : refused) {
+    TIniFile ini(fileName);
+    try {
+      ini.WriteInteger(u"Window", u"Top", 1);
+      ADD_FAILURE() << "the write was not refused: " << fileName;
+    } catch (const EIniFileException &e) {
+      EXPECT_EQ(std::string(e.what()), "Unable to write to " + fileName);
+    }
+  }
+  if (geteuid() != 0) fs::permissions(Dir / "read-only", fs::perms::owner_all);
+}
+
+}  // namespace
