@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int DesignLeft = 303, DesignTop = 257;
 constexpr int DesignClientWidth = 742, DesignClientHeight = 470;
 constexpr int MinimumWidth = 566, MinimumHeight = 350;
 constexpr int StatusBarHeight = 19;
@@ -330,7 +329,7 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event) {
   if (watched == Folders && event->type() == QEvent::KeyPress) {
     if (FoldersKeyDown(static_cast<QKeyEvent *>(event)->key())) return true;
   }
-  if (watched == VirtualStringTreeLog->viewport() && event->type() == QEvent::Resize) {
+  if (VirtualStringTreeLog && watched == VirtualStringTreeLog->viewport() && event->type() == QEvent::Resize) {
     // The first column takes up every change of the view's width.
     const int width = VirtualStringTreeLog->viewport()->width();
     if (LogViewWidth_ >= 0 && width != LogViewWidth_) {

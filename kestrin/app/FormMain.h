@@ -37,6 +37,9 @@ class TFormMain : public QMainWindow, private kestrin::RunHost {
   Q_OBJECT
 
  public:
+  // The window's place at design, its frame's upper left corner.
+  static constexpr int DesignLeft = 303, DesignTop = 257;
+
   explicit TFormMain(TKestrinPaths paths = {}, QWidget *parent = nullptr);
   ~TFormMain() override;
 

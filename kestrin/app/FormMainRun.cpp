@@ -26,7 +26,7 @@ void TFormMain::ButtonProcessClick() {
   ButtonStop->setEnabled(true);
   ButtonProcess->setEnabled(false);
   Running_ = true;
-  PumpClock_.start();
+  PumpClock_.invalidate();  // the first entry pumps at once
 
   kestrin::RunResult result;
   try {

@@ -11,9 +11,9 @@
 
 namespace {
 
-const std::u16string Window = u"Window";
-const std::u16string Settings = u"Settings";
-const std::u16string FolderList = u"Folder list";
+const std::u16string WindowSection = u"Window";
+const std::u16string SettingsSection = u"Settings";
+const std::u16string FolderListSection = u"Folder list";
 
 std::u16string FolderKey(int n) {
   const std::string digits = std::to_string(n);
@@ -25,6 +25,9 @@ std::u16string FolderKey(int n) {
 void TFormMain::showEvent(QShowEvent *event) {
   if (!Shown_) {
     Shown_ = true;
+    // Placed again now that the window has its frame, so that the place is
+    // the frame's, as the settings keep it.
+    move(DesignLeft, DesignTop);
     FormShow();
   }
   QMainWindow::showEvent(event);
@@ -32,22 +35,22 @@ void TFormMain::showEvent(QShowEvent *event) {
 
 void TFormMain::FormShow() {
   const kestrin::TIniFile ini(QFile::encodeName(SettingsFile_).toStdString());
-  move(x(), ini.ReadInteger(Window, u"Top", y()));
-  move(ini.ReadInteger(Window, u"Left", x()), y());
-  resize(ini.ReadInteger(Window, u"Width", width()), height());  // the minimum size still holds
-  resize(width(), ini.ReadInteger(Window, u"Height", height()));
+  move(x(), ini.ReadInteger(WindowSection, u"Top", y()));
+  move(ini.ReadInteger(WindowSection, u"Left", x()), y());
+  resize(ini.ReadInteger(WindowSection, u"Width", width()), height());  // the minimum size still holds
+  resize(width(), ini.ReadInteger(WindowSection, u"Height", height()));
 
-  const int folderHeight = ini.ReadInteger(Window, u"Folder list height", Folders->height());
+  const int folderHeight = ini.ReadInteger(WindowSection, u"Folder list height", Folders->height());
   const QList<int> sizes = Splitter->sizes();
   const int total = sizes.value(0) + sizes.value(1);
   Splitter->setSizes({folderHeight, std::max(0, total - folderHeight)});
 
-  ToolButtonRecourse->setChecked(ini.ReadBool(Settings, u"Recourse subfolders", ToolButtonRecourse->isChecked()));
-  ToolButtonUnicode->setChecked(ini.ReadBool(Settings, u"Use unicode characters", ToolButtonUnicode->isChecked()));
-  ToolButtonModeTest->setChecked(ini.ReadBool(Settings, u"Test mode only", ToolButtonModeTest->isChecked()));
+  ToolButtonRecourse->setChecked(ini.ReadBool(SettingsSection, u"Recourse subfolders", ToolButtonRecourse->isChecked()));
+  ToolButtonUnicode->setChecked(ini.ReadBool(SettingsSection, u"Use unicode characters", ToolButtonUnicode->isChecked()));
+  ToolButtonModeTest->setChecked(ini.ReadBool(SettingsSection, u"Test mode only", ToolButtonModeTest->isChecked()));
 
   for (int n = 0;; ++n) {
-    const std::u16string path = ini.ReadString(FolderList, FolderKey(n), u"");
+    const std::u16string path = ini.ReadString(FolderListSection, FolderKey(n), u"");
     if (path.empty()) break;  // a gap ends the list
     AddFolder(QString::fromStdU16String(path));
   }
@@ -68,17 +71,17 @@ void TFormMain::closeEvent(QCloseEvent *event) {
 void TFormMain::FormClose() {
   kestrin::TIniFile ini(QFile::encodeName(SettingsFile_).toStdString());
   try {
-    ini.WriteInteger(Window, u"Top", y());
-    ini.WriteInteger(Window, u"Left", x());
-    ini.WriteInteger(Window, u"Width", width());
-    ini.WriteInteger(Window, u"Height", height());
-    ini.WriteInteger(Window, u"Folder list height", Folders->height());
-    ini.WriteBool(Settings, u"Recourse subfolders", ToolButtonRecourse->isChecked());
-    ini.WriteBool(Settings, u"Use unicode characters", ToolButtonUnicode->isChecked());
-    ini.WriteBool(Settings, u"Test mode only", ToolButtonModeTest->isChecked());
-    ini.EraseSection(FolderList);
+    ini.WriteInteger(WindowSection, u"Top", y());
+    ini.WriteInteger(WindowSection, u"Left", x());
+    ini.WriteInteger(WindowSection, u"Width", width());
+    ini.WriteInteger(WindowSection, u"Height", height());
+    ini.WriteInteger(WindowSection, u"Folder list height", Folders->height());
+    ini.WriteBool(SettingsSection, u"Recourse subfolders", ToolButtonRecourse->isChecked());
+    ini.WriteBool(SettingsSection, u"Use unicode characters", ToolButtonUnicode->isChecked());
+    ini.WriteBool(SettingsSection, u"Test mode only", ToolButtonModeTest->isChecked());
+    ini.EraseSection(FolderListSection);
     for (int n = 0; n < FolderModel_->Count(); ++n)
-      ini.WriteString(FolderList, FolderKey(n), FolderModel_->Record(n).Path.toStdU16String());
+      ini.WriteString(FolderListSection, FolderKey(n), FolderModel_->Record(n).Path.toStdU16String());
   } catch (const kestrin::EIniFileException &) {
     // Reported, and the window closes all the same: a settings file that
     // cannot be written must not keep the user from leaving.

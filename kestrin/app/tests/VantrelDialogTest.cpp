@@ -114,8 +114,8 @@ TEST(VANTREL_SUITE, CreationValuesAndGUID) {
   EXPECT_EQ(dialog.DialogGUID(), QStringLiteral("{A27B069B-E607-4E52-8013-6134F3EB3EC4}"));
 }
 
+#if VANTREL_EXPECT_BOUND  // only the library shows dialogs without waiting
 TEST(VANTREL_SUITE, NotModalReturnsWhetherTheLibraryShowedIt) {
-  if (!ExpectBound) GTEST_SKIP() << "only the library shows dialogs without waiting";
   TVantrelDialog dialog(nullptr);
   dialog.DialogType = vdtFolderDialog;
   dialog.Options = OptionBit(ofNotModal);
@@ -127,5 +127,6 @@ TEST(VANTREL_SUITE, NotModalReturnsWhetherTheLibraryShowedIt) {
   EXPECT_FALSE(shown->isModal());
   shown->close();  // deletes itself
 }
+#endif
 
 }  // namespace

@@ -1,0 +1,236 @@
+// The window as the host of a run, and the log view with its commands.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "ModalDialogs.h"
+#include "WindowFixture.h"
+
+namespace {
+
+class FormMainRunTest : public WindowFixture {
+ protected:
+  void SetUp() override {
+    Tree = Temp.MakeFolder(QStringLiteral("tree"));
+    OpenWindow();
+    Form->AddFolder(Tree);
+  }
+  // The run from the Start button; `during` runs once from inside it, at the
+  // first time the run pumps the window's events.
+  void Start(std::function<void()> during = {}) {
+    if (during) QTimer::singleShot(0, Form.get(), during);
+    Form->ButtonProcess->click();
+  }
+  QString Cell(int row, int column) const { return Form->Log().index(row, column).data().toString(); }
+  int Icon(int row) const { return Form->Log().Record(row).ImageIndex; }
+  QStringList LogFiles() const { return QDir(LogFolder()).entryList(QDir::Files); }
+  QString RunLogText() const {
+    QFile file(QString::fromStdU16String(Form->Engine().LogFileName()));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+  void SelectLogRows(std::initializer_list<int> rows) {
+    QTreeView *view = Form->VirtualStringTreeLog;
+    view->selectionModel()->clearSelection();
+    for (int row : rows)
+      view->selectionModel()->select(view->model()->index(row, 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+
+  QString Tree;
+};
+
+TEST_F(FormMainRunTest, TestModeReportsAndRenamesNothing) {
+  Temp.MakeFile(QStringLiteral("tree/a%20b.txt"));
+  Temp.MakeFile(QStringLiteral("tree/sub%20dir/c%41.txt"));
+  Temp.MakeFile(QStringLiteral("tree/plain.txt"));
+  Form->ToolButtonModeTest->setChecked(true);
+  Start();
+  EXPECT_EQ(Form->LabelStatus->text(), QStringLiteral("Found: 3 files."));
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/a%20b.txt")));
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/sub%20dir/c%41.txt")));
+  ASSERT_EQ(Form->Log().Count(), 3);
+  QStringList found;
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_EQ(Icon(row), 1);
+    found << Cell(row, 0) + Cell(row, 2) + QStringLiteral(" -> ") + Cell(row, 1);
+  }
+  found.sort();
+  EXPECT_EQ(found, (QStringList{Tree + "a%20b.txt -> a b.txt", Tree + "sub%20dir -> sub dir",
+                                Tree + "sub%20dir/c%41.txt -> cA.txt"}));
+  EXPECT_EQ(LogFiles().size(), 1);
+  EXPECT_TRUE(Form->ButtonProcess->isEnabled());
+  EXPECT_FALSE(Form->ButtonStop->isEnabled());
+  EXPECT_EQ(Form->ProgressBar->value(), 0);
+}
+
+TEST_F(FormMainRunTest, RealRunRenamesAndLogsEachKindOfLine) {
+  Temp.MakeFile(QStringLiteral("tree/a%20b.txt"));
+  Temp.MakeFile(QStringLiteral("tree/x%41.txt"));
+  Temp.MakeFile(QStringLiteral("tree/xA.txt"));      // takes the name x%41.txt wants
+  Temp.MakeFile(QStringLiteral("tree/ab%4G.txt"));   // an invalid escape
+  Start();
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/a b.txt")));
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/x%41.txt")));
+  ASSERT_EQ(Form->Log().Count(), 3);
+  std::map<QString, int> icons;
+  for (int row = 0; row < 3; ++row) icons[Cell(row, 0) + u'|' + Cell(row, 1) + u'|' + Cell(row, 2)] = Icon(row);
+  EXPECT_EQ(icons[Tree + "|a%20b.txt|a b.txt"], 0);
+  EXPECT_EQ(icons[Tree + "|x%41.txt|xA.txt"], 2);
+  EXPECT_EQ(icons[QStringLiteral("Invalid URL encoded character (%4G) at position 3 ab%4G.txt||")], 2);
+  // The name with the invalid escape keeps its name, so it is no finding.
+  EXPECT_EQ(Form->LabelStatus->text(), QStringLiteral("Found: 2 files."));
+  for (int row = 0; row < 3; ++row) {
+    const QModelIndex index = Form->Log().index(row, 0);
+    EXPECT_FALSE(index.data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_FALSE(index.siblingAtColumn(1).data(Qt::DecorationRole).isValid());  // first column only
+  }
+  EXPECT_TRUE(RunLogText().contains(QStringLiteral("Renamed: ") + Tree + QStringLiteral("a%20b.txt -> a b.txt\r\n")));
+}
+
+TEST_F(FormMainRunTest, OptionsAreReadFromTheButtons) {
+  Temp.MakeFile(QStringLiteral("tree/caf\u00E9%20a.txt"));
+  Temp.MakeFile(QStringLiteral("tree/sub/x%20y"));
+  Form->ToolButtonRecourse->setChecked(false);
+  Start();  // folding on, no subfolders
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/cafe a.txt")));
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/sub/x%20y")));
+
+  Temp.MakeFile(QStringLiteral("tree/caf\u00E9%20b.txt"));
+  Form->ToolButtonRecourse->setChecked(true);
+  Form->ToolButtonUnicode->setChecked(true);
+  Start();
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/caf\u00E9 b.txt")));
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/sub/x y")));
+}
+
+TEST_F(FormMainRunTest, StopDuringTheCountPassEndsTheRun) {
+  for (int i = 0; i < 20; ++i) Temp.MakeFile(QStringLiteral("tree/sub/file%20%1.txt").arg(i));
+  bool stopWasEnabled = false, startWasEnabled = true;
+  Start([&] {
+    stopWasEnabled = Form->ButtonStop->isEnabled();
+    startWasEnabled = Form->ButtonProcess->isEnabled();
+    Form->ButtonStop->click();
+  });
+  EXPECT_TRUE(stopWasEnabled);
+  EXPECT_FALSE(startWasEnabled);
+  EXPECT_EQ(Form->LabelStatus->text(), QStringLiteral("Found: 0 files."));
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/sub/file%200.txt")));
+  EXPECT_EQ(LogFiles().size(), 1);  // saved as usual
+  EXPECT_TRUE(Form->StopRequested());
+  EXPECT_FALSE(Form->ButtonStop->isEnabled());
+}
+
+TEST_F(FormMainRunTest, UndoAndRedoFromTheLogView) {
+  Temp.MakeFile(QStringLiteral("tree/a%20b.txt"));
+  Start();
+  ASSERT_EQ(Form->Log().Count(), 1);
+  SelectLogRows({0});
+  Action("Undothisrename1")->trigger();
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/a%20b.txt")));
+  EXPECT_FALSE(Temp.Exists(QStringLiteral("tree/a b.txt")));
+  EXPECT_EQ(Cell(0, 1), QStringLiteral("a b.txt"));
+  EXPECT_EQ(Cell(0, 2), QStringLiteral("a%20b.txt"));
+  EXPECT_EQ(Icon(0), 0);
+  Action("Undothisrename1")->trigger();
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/a b.txt")));
+  EXPECT_EQ(Cell(0, 1), QStringLiteral("a%20b.txt"));
+  EXPECT_EQ(Cell(0, 2), QStringLiteral("a b.txt"));
+  EXPECT_EQ(RunLogText(), QStringLiteral("Renamed: %1a%20b.txt -> a b.txt\r\n"
+                                         "Renamed: %1a b.txt -> a%20b.txt\r\n"
+                                         "Renamed: %1a%20b.txt -> a b.txt\r\n")
+                              .arg(Tree));
+}
+
+TEST_F(FormMainRunTest, UndoActsOnTheFirstSelectedLineOnly) {
+  Temp.MakeFile(QStringLiteral("tree/one%20.txt"));
+  Temp.MakeFile(QStringLiteral("tree/two%20.txt"));
+  Start();
+  ASSERT_EQ(Form->Log().Count(), 2);
+  const QString first = Cell(0, 2);
+  SelectLogRows({1, 0});
+  Action("Undothisrename1")->trigger();
+  EXPECT_EQ(Cell(0, 1), first);  // swapped back
+  EXPECT_EQ(Icon(1), 0);
+  EXPECT_NE(Cell(1, 1), Cell(1, 2));
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/") + Cell(1, 2)));  // the other line's file stays renamed
+}
+
+TEST_F(FormMainRunTest, UndoOntoAnExistingFileShowsTheDuplicateNameDialog) {
+  Temp.MakeFile(QStringLiteral("tree/x%41.txt"), "first");
+  Start();
+  Temp.MakeFile(QStringLiteral("tree/x%41.txt"), "second");
+  SelectLogRows({0});
+  TModalDialogs dialogs;
+  Action("Undothisrename1")->trigger();
+  ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
+  EXPECT_EQ(dialogs.MessageBoxes[0].Text,
+            QStringLiteral("File with a same name already exists!\r\n") + Tree + QStringLiteral("x%41.txt"));
+  EXPECT_EQ(dialogs.MessageBoxes[0].Icon, QMessageBox::Critical);
+  EXPECT_EQ(dialogs.MessageBoxes[0].Buttons, QMessageBox::Ok);
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/xA.txt")));
+  EXPECT_EQ(Icon(0), 0);
+  EXPECT_EQ(Cell(0, 2), QStringLiteral("xA.txt"));
+}
+
+TEST_F(FormMainRunTest, MessageLineAndNoSelectionDoNothing) {
+  Temp.MakeFile(QStringLiteral("tree/ab%4G.txt"));
+  Start();
+  ASSERT_EQ(Form->Log().Count(), 1);
+  Action("Undothisrename1")->trigger();  // nothing selected
+  SelectLogRows({0});
+  Action("Undothisrename1")->trigger();
+  EXPECT_EQ(Icon(0), 2);
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/ab%4G.txt")));
+}
+
+TEST_F(FormMainRunTest, ClearTheLogDuringARunLeavesTheRunAlone) {
+  Temp.MakeFile(QStringLiteral("tree/a%20.txt"));
+  Start();
+  ASSERT_EQ(Form->Log().Count(), 1);
+  Temp.MakeFile(QStringLiteral("tree/b%20.txt"));
+  Form->ToolButtonModeTest->setChecked(true);
+  Start([&] { Action("Clear")->trigger(); });
+  ASSERT_EQ(Form->Log().Count(), 1);  // only the second run's line
+  EXPECT_EQ(Cell(0, 2), QStringLiteral("b%20.txt"));
+  EXPECT_EQ(Form->LabelStatus->text(), QStringLiteral("Found: 1 files."));
+  EXPECT_EQ(RunLogText(), QStringLiteral("Found: %1b%20.txt -> b .txt\r\n").arg(Tree));
+}
+
+TEST_F(FormMainRunTest, ClosingDuringARunWritesTheSettingsAndEndsAfterIt) {
+  Temp.MakeFile(QStringLiteral("tree/a%20b.txt"));
+  QByteArray settingsDuringRun;
+  bool visibleDuringRun = false;
+  Start([&] {
+    Form->close();
+    settingsDuringRun = SettingsText();
+    visibleDuringRun = Form->isVisible();
+  });
+  EXPECT_TRUE(settingsDuringRun.contains("Folder name 0=" + Tree.toUtf8()));
+  EXPECT_TRUE(visibleDuringRun);
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/a b.txt")));  // the run went on
+  EXPECT_EQ(LogFiles().size(), 1);
+  EXPECT_FALSE(Form->isVisible());
+}
+
+TEST_F(FormMainRunTest, EndOfNameErrorIsShownInTheStandardErrorBox) {
+  Temp.MakeFile(QStringLiteral("tree/Track%2"));
+  TModalDialogs dialogs;
+  Start();
+  ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
+  EXPECT_EQ(dialogs.MessageBoxes[0].Title, QStringLiteral("Kestrin"));
+  EXPECT_EQ(dialogs.MessageBoxes[0].Icon, QMessageBox::Critical);
+  EXPECT_EQ(dialogs.MessageBoxes[0].Text,
+            QStringLiteral("Error decoding URL style (%XX) encoded string at position 6 ") + Tree +
+                QStringLiteral("Track%2"));
+  EXPECT_TRUE(Form->ButtonProcess->isEnabled());
+  EXPECT_FALSE(Form->ButtonStop->isEnabled());
+  EXPECT_EQ(Form->ProgressBar->value(), 0);
+}
+
+}  // namespace

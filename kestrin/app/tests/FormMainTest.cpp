@@ -1,0 +1,238 @@
+// The main window: layout, folder list, settings file.
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "ModalDialogs.h"
+#include "WindowFixture.h"
+
+namespace {
+
+using FormMainTest = WindowFixture;
+
+QStringList ListedFolders(TFormMain &form) {
+  QStringList paths;
+  for (const TFolderRecord &record : form.FolderList().Records()) paths << record.Path;
+  return paths;
+}
+
+void SelectRows(QTreeView *view, std::initializer_list<int> rows) {
+  view->selectionModel()->clearSelection();
+  for (int row : rows)
+    view->selectionModel()->select(view->model()->index(row, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+TEST_F(FormMainTest, FirstStartShowsTheDesign) {
+  TFormMain &form = OpenWindow();
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Kestrin"));
+  EXPECT_EQ(form.pos(), QPoint(303, 257));
+  EXPECT_EQ(form.centralWidget()->size(), QSize(742, 470 - 19));
+  EXPECT_EQ(form.statusBar()->height(), 19);
+  EXPECT_EQ(form.minimumSize(), QSize(566, 350));
+  EXPECT_EQ(form.Folders->height(), 120);
+  EXPECT_TRUE(form.ToolButtonRecourse->isChecked());
+  EXPECT_FALSE(form.ToolButtonUnicode->isChecked());
+  EXPECT_FALSE(form.ToolButtonModeTest->isChecked());
+  EXPECT_EQ(form.FolderList().Count(), 0);
+  EXPECT_EQ(form.LabelStatus->text(), QStringLiteral("Ready."));
+  EXPECT_EQ(form.ProgressBar->value(), 0);
+  EXPECT_TRUE(form.ButtonProcess->isEnabled());
+  EXPECT_FALSE(form.ButtonStop->isEnabled());
+  EXPECT_EQ(form.StatusBarPanel0->text(), QStringLiteral("Kestrin " KESTRIN_PROJECT_VERSION));
+  EXPECT_EQ(form.StatusBarPanel0->width(), form.statusBar()->width() - 250);
+  EXPECT_EQ(form.GroupBoxContainer->title(), QStringLiteral(" Options: "));
+
+  // Places at design size, in the group box's coordinates.
+  EXPECT_EQ(form.PanelCommandsContainer->geometry(), QRect(8, 16, 724, 42));
+  EXPECT_EQ(form.LabelStatus->geometry(), QRect(148, 24, 428, 17));
+  EXPECT_EQ(form.ProgressBar->geometry(), QRect(240, 5, 243, 16));
+  EXPECT_EQ(form.PanelContainer->geometry(), QRect(8, 64, 725, 354));
+  EXPECT_EQ(form.ToolBarCommandsFolder->x(), 0);
+  EXPECT_EQ(form.ToolBarCommandsOptions->geometry().right(), 723);
+  for (QPushButton *button : {form.ButtonProcess, form.ButtonStop, form.ButtonClose})
+    EXPECT_EQ(button->size(), QSize(75, 25));
+  EXPECT_LT(form.ButtonProcess->x(), form.ButtonStop->x());
+  EXPECT_LT(form.ButtonStop->x(), form.ButtonClose->x());
+  EXPECT_EQ(form.Splitter->handleWidth(), 3);
+
+  QHeaderView *header = form.VirtualStringTreeLog->header();
+  const QStringList titles = {QStringLiteral("Folder"), QStringLiteral("Original Filename"),
+                              QStringLiteral("New Filename")};
+  for (int column = 0; column < 3; ++column)
+    EXPECT_EQ(form.Log().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), titles[column]);
+  EXPECT_EQ(header->sectionSize(1), 240);
+  EXPECT_EQ(header->sectionSize(2), 240);
+  EXPECT_TRUE(header->sectionsMovable());
+  EXPECT_EQ(form.FolderList().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Folders"));
+}
+
+TEST_F(FormMainTest, ButtonsCarryTheirHintsAndIcons) {
+  TFormMain &form = OpenWindow();
+  struct Hint {
+    QWidget *Widget;
+    const char16_t *Text;
+  };
+  const Hint hints[] = {
+      {form.ToolButtonFoldersAdd, u"Add a folder to the folder processing list..."},
+      {form.ToolButtonFoldersRemove, u"Remove the selected folder from the folder processing list."},
+      {form.ToolButtonFoldersClear, u"Clear the folder processing list."},
+      {form.ToolButtonRecourse, u"Recourse into subfolders too."},
+      {form.ToolButtonUnicode, u"Set to disabled if you want to convert \"o\" as \"\u00F6\", \"\u00E1\" as \"a\", "
+                               u"etc... (without unicode characters)."},
+      {form.ToolButtonModeTest, u"Only look up URL encoded file names. No change is made to the filenames."},
+      {form.ButtonProcess, u"Process the files in the folders listed!"},
+      {form.ButtonStop, u"Stop the current process!"},
+      {form.ButtonClose, u"Exit application."},
+  };
+  for (const Hint &hint : hints) {
+    EXPECT_EQ(hint.Widget->toolTip(), QString::fromUtf16(hint.Text)) << hint.Widget->objectName().toStdString();
+    EXPECT_EQ(hint.Widget->toolTipDuration(), 30000);
+    if (auto *button = qobject_cast<QToolButton *>(hint.Widget)) {
+      EXPECT_EQ(button->size(), QSize(39, 38));
+      EXPECT_FALSE(button->icon().isNull());
+    }
+  }
+  EXPECT_TRUE(form.LabelStatus->toolTip().isEmpty());
+}
+
+TEST_F(FormMainTest, LayoutFollowsTheWindowsSize) {
+  TFormMain &form = OpenWindow();
+  const int logFirstColumn = form.VirtualStringTreeLog->header()->sectionSize(0);
+  const QRect close = form.ButtonClose->geometry();
+  form.resize(form.width() + 100, form.height() + 60);
+  EXPECT_EQ(form.LabelStatus->width(), 428 + 100);
+  EXPECT_EQ(form.ProgressBar->x(), 240 + 50);
+  EXPECT_EQ(form.ButtonClose->geometry(), close.translated(100, 60));
+  EXPECT_EQ(form.VirtualStringTreeLog->header()->sectionSize(0), logFirstColumn + 100);
+  EXPECT_EQ(form.VirtualStringTreeLog->header()->sectionSize(1), 240);
+  EXPECT_EQ(form.Folders->height(), 120);  // the log view takes the height
+  EXPECT_EQ(form.StatusBarPanel0->width(), form.statusBar()->width() - 250);
+
+  form.resize(100, 100);
+  EXPECT_EQ(form.size(), QSize(566, 350));
+  EXPECT_GE(form.VirtualStringTreeLog->height(), 50);
+}
+
+TEST_F(FormMainTest, SettingsRoundTrip) {
+  const QString first = Temp.MakeFolder(QStringLiteral("one"));
+  const QString second = Temp.MakeFolder(QStringLiteral("two"));
+  {
+    TFormMain &form = OpenWindow();
+    form.move(40, 50);
+    form.resize(800, 600);
+    form.Splitter->setSizes({200, 200});
+    form.ToolButtonRecourse->setChecked(false);
+    form.ToolButtonUnicode->setChecked(true);
+    form.ToolButtonModeTest->setChecked(true);
+    form.AddFolder(first);
+    form.AddFolder(second);
+    ASSERT_TRUE(form.close());
+  }
+  EXPECT_EQ(SettingsText(), QStringLiteral("[Window]\r\nTop=50\r\nLeft=40\r\nWidth=800\r\nHeight=600\r\n"
+                                           "Folder list height=200\r\n"
+                                           "[Settings]\r\nRecourse subfolders=0\r\nUse unicode characters=1\r\n"
+                                           "Test mode only=1\r\n"
+                                           "[Folder list]\r\nFolder name 0=%1\r\nFolder name 1=%2\r\n")
+                                .arg(first, second)
+                                .toUtf8());
+  TFormMain &form = OpenWindow();
+  EXPECT_EQ(form.pos(), QPoint(40, 50));
+  EXPECT_EQ(form.size(), QSize(800, 600));
+  EXPECT_EQ(form.Folders->height(), 200);
+  EXPECT_FALSE(form.ToolButtonRecourse->isChecked());
+  EXPECT_TRUE(form.ToolButtonUnicode->isChecked());
+  EXPECT_TRUE(form.ToolButtonModeTest->isChecked());
+  EXPECT_EQ(ListedFolders(form), (QStringList{first, second}));
+
+  // Removing every folder leaves no folder keys behind.
+  form.CleartheList1Click();
+  ASSERT_TRUE(form.close());
+  EXPECT_FALSE(SettingsText().contains("Folder name"));
+  EXPECT_EQ(OpenWindow().FolderList().Count(), 0);
+}
+
+TEST_F(FormMainTest, HandWrittenSettingsGapsHexAndNarrowWidth) {
+  Temp.MakeFile(QStringLiteral("kestrin.ini"),
+                "[Window]\nTop=0x20\nLeft=0X10\nWidth=400\nHeight=0x1F4\nFolder list height=oops\n"
+                "[Settings]\nRecourse subfolders=0\nTest mode only=7\n"
+                "[Folder list]\nFolder name 0=/a/\nFolder name 2=/c/\n");
+  TFormMain &form = OpenWindow();
+  EXPECT_EQ(form.pos(), QPoint(16, 32));
+  EXPECT_EQ(form.size(), QSize(566, 500));
+  EXPECT_EQ(form.Folders->height(), 120);  // not an integer: the current height
+  EXPECT_FALSE(form.ToolButtonRecourse->isChecked());
+  EXPECT_FALSE(form.ToolButtonUnicode->isChecked());  // missing: unchanged
+  EXPECT_TRUE(form.ToolButtonModeTest->isChecked());
+  EXPECT_EQ(ListedFolders(form), QStringList{QStringLiteral("/a/")});  // the gap ends the list
+}
+
+TEST_F(FormMainTest, UnwritableSettingsAreReportedAndTheWindowClosesAnyway) {
+  // A folder that is a plain file: no one can write there, root included.
+  const QString blocked = Temp.MakeFile(QStringLiteral("not-a-folder")) + QStringLiteral("/kestrin.ini");
+  TFormMain &form = OpenWindow(blocked);
+  TModalDialogs dialogs;
+  EXPECT_TRUE(form.close());
+  EXPECT_FALSE(form.isVisible());
+  ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
+  EXPECT_EQ(dialogs.MessageBoxes[0].Text, QStringLiteral("Unable to write to ") + blocked);
+  EXPECT_EQ(dialogs.MessageBoxes[0].Title, QStringLiteral("Kestrin"));
+  EXPECT_EQ(dialogs.MessageBoxes[0].Icon, QMessageBox::Critical);
+  EXPECT_EQ(dialogs.MessageBoxes[0].Buttons, QMessageBox::Ok);
+}
+
+TEST_F(FormMainTest, AddingAFolderTwiceOrInOtherCase) {
+  TFormMain &form = OpenWindow();
+  const QString folder = Temp.MakeFolder(QStringLiteral("Music"));
+  form.AddFolder(folder);
+  form.AddFolder(folder);
+  form.AddFolder(Temp.Path() + QStringLiteral("MUSIC/"));
+  EXPECT_EQ(ListedFolders(form), (QStringList{folder, Temp.Path() + QStringLiteral("MUSIC/")}));
+  const QModelIndex first = form.FolderList().index(0, 0);
+  EXPECT_EQ(first.data(Qt::DisplayRole).toString(), folder);
+  EXPECT_FALSE(first.data(Qt::DecorationRole).value<QIcon>().isNull());
+}
+
+TEST_F(FormMainTest, AddButtonAddsThePickedFolder) {
+  TFormMain &form = OpenWindow();
+  const QString folder = Temp.MakeFolder(QStringLiteral("Downloads"));
+  TModalDialogs dialogs;
+  dialogs.OnFileDialog = [&](QFileDialog &dialog) { ChooseFolder(dialog, folder.chopped(1)); };
+  form.ToolButtonFoldersAdd->click();
+  EXPECT_EQ(ListedFolders(form), QStringList{folder});
+  dialogs.OnFileDialog = nullptr;  // cancelled: nothing added
+  form.ToolButtonFoldersAdd->click();
+  EXPECT_EQ(form.FolderList().Count(), 1);
+}
+
+TEST_F(FormMainTest, RemovingSelectedFoldersByMenuKeyAndButton) {
+  TFormMain &form = OpenWindow();
+  for (const char *name : {"/a/", "/b/", "/c/", "/d/", "/e/", "/f/"}) form.AddFolder(QString::fromLatin1(name));
+  SelectRows(form.Folders, {0, 2});
+  Action("RemoveThisFolder1")->trigger();
+  EXPECT_EQ(ListedFolders(form), (QStringList{"/b/", "/d/", "/e/", "/f/"}));
+  SelectRows(form.Folders, {1, 3});
+  QTest::keyClick(form.Folders, Qt::Key_Delete);
+  EXPECT_EQ(ListedFolders(form), (QStringList{"/b/", "/e/"}));
+  SelectRows(form.Folders, {1});
+  form.ToolButtonFoldersRemove->click();
+  EXPECT_EQ(ListedFolders(form), QStringList{"/b/"});
+  Action("CleartheList1")->trigger();
+  EXPECT_EQ(form.FolderList().Count(), 0);
+  form.AddFolder(QStringLiteral("/x/"));
+  form.ToolButtonFoldersClear->click();
+  EXPECT_EQ(form.FolderList().Count(), 0);
+}
+
+}  // namespace
