@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   g++-mingw-w64-i686 libz-mingw-w64-dev
   wine wine32:i386
-  xvfb xauth
+  xvfb xauth imagemagick
   python3 python3-mutagen eyed3 id3v2 libtag1-dev
 )
 [ "${1:-}" = "--print" ] && { printf '%s\n' "${packages[@]}"; exit 0; }

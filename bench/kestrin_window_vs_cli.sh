@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Times a run of Kestrin's window (offscreen, test mode) against
+# `kestrin-cli --test` on the same tree: 100,000 files in 1,000 folders, one
+# name in ten with percent escapes, warm cache. Prints the best of several
+# runs of each and their ratio (whole programs, start-up included).
+#
+#   bench/kestrin_window_vs_cli.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target kestrin-cli kestrin_window_run
+cli=build/bench/bin/kestrin-cli
+window=build/bench/bin/kestrin_window_run
+repeats=${REPEATS:-5}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+echo "building the tree in $work ..."
+python3 - "$work/tree" <<'PY'
+import os, sys
+root, n = sys.argv[1], 0
+for g in range(10):
+    for f in range(100):
+        d = os.path.join(root, "group%02d" % g, "folder%03d" % f)
+        os.makedirs(d)
+        for i in range(100):
+            name = ("track%%20%d.mp3" if n % 10 == 0 else "track_%d.mp3") % n
+            open(os.path.join(d, name), "w").close()
+            n += 1
+PY
+
+best_of() {  # best wall time in seconds of "$@", output discarded
+  local best=""
+  for _ in $(seq "$repeats"); do
+    local start end t
+    start=$EPOCHREALTIME
+    "$@" >/dev/null 2>&1
+    end=$EPOCHREALTIME
+    t=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }')
+    if [ -z "$best" ] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$t; fi
+  done
+  echo "$best"
+}
+
+run_cli() { "$cli" --test --log-dir "$work/logs" "$work/tree"; }
+run_window() { QT_QPA_PLATFORM=offscreen "$window" --test "$work/tree"; }
+run_cli >/dev/null 2>&1; run_window >/dev/null 2>&1   # warm the cache
+echo "window: $(run_window 2>&1 >/dev/null | tail -1)"
+
+t_cli=$(best_of run_cli)
+t_window=$(best_of run_window)
+awk -v c="$t_cli" -v w="$t_window" 'BEGIN {
+  printf "kestrin-cli --test   %.3f s\n", c
+  printf "window (offscreen)   %.3f s\n", w
+  printf "ratio window/cli     %.2f (goal: at most 1.5)\n", w / c
+}'
