@@ -91,8 +91,14 @@ typedef void(VANTREL_CALL *TVantrelFreeTOpenDialogParams)(TOpenDialogParams *par
 /* Shows the library's own settings; returns non-zero when there were any. */
 typedef int32_t(VANTREL_CALL *TVantrelSettingsWindow)(void);
 
+
+#ifdef __cplusplus
+}
+#endif
+
+/* The layout on 32-bit x86, where the records cross the boundary. */
 #if defined(__cplusplus) && UINTPTR_MAX == 0xFFFFFFFFu
-#include <cstddef>
+#include <stddef.h>
 static_assert(sizeof(TOpenDialogParams) == 68);
 static_assert(offsetof(TOpenDialogParams, DefaultExt) == 0);
 static_assert(offsetof(TOpenDialogParams, FileName) == 4);
@@ -119,10 +125,6 @@ static_assert(offsetof(TOpenDialogResults, Library24) == 24);
 static_assert(offsetof(TOpenDialogResults, Library28) == 28);
 static_assert(offsetof(TOpenDialogResults, FilterIndex) == 32);
 static_assert(offsetof(TOpenDialogResults, Library36) == 36);
-#endif
-
-#ifdef __cplusplus
-}
 #endif
 
 #endif /* VANTREL_H */

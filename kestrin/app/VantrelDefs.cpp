@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QWidget>
 
@@ -22,6 +24,19 @@ TVantrelGUID BinaryGUID(const QUuid &uuid) {
 }
 
 QWidget *OwnerWidget(QObject *owner) { return qobject_cast<QWidget *>(owner); }
+
+// The library beside the program first, then wherever the system finds it.
+// Looking beside the program ourselves rather than through the program's
+// RUNPATH keeps it found when a preloaded runtime (a sanitizer) wraps dlopen
+// and the loader then searches on that runtime's behalf.
+void *OpenDialogLibrary() {
+  if (QCoreApplication::instance()) {
+    const QByteArray besideProgram =
+        QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/" VANTREL_LIBRARY_NAME));
+    if (void *library = dlopen(besideProgram.constData(), RTLD_NOW | RTLD_LOCAL)) return library;
+  }
+  return dlopen(VANTREL_LIBRARY_NAME, RTLD_NOW | RTLD_LOCAL);
+}
 
 }  // namespace
 
@@ -50,7 +65,7 @@ QString TVantrelDialog::Path() const {
 
 bool TVantrelDialog::LoadDialogLibrary() {
   if (Library_) return true;
-  if (void *library = dlopen(VANTREL_LIBRARY_NAME, RTLD_NOW | RTLD_LOCAL)) {
+  if (void *library = OpenDialogLibrary()) {
     const auto bind = [library](auto &entry, const char *name) {
       entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(library, name));
       return entry != nullptr;
