@@ -46,6 +46,7 @@ TVantrelDialog::TVantrelDialog(QObject *owner) : QObject(owner) {
 }
 
 TVantrelDialog::~TVantrelDialog() {
+  ReleasePendingResults();
   UnloadLibrary();
   delete OpenFallback_;
   delete SaveFallback_;
@@ -118,7 +119,16 @@ bool TVantrelDialog::Execute() {
 
 void TVantrelDialog::TakeChosenName(const QString &name) { FileName = name; }
 
+// A dialog shown without waiting may still use its results record after
+// Execute returned; it is released before the record is prepared again, or
+// when the component goes.
+void TVantrelDialog::ReleasePendingResults() {
+  if (ResultsPending_ && Vantrel_FreeTOpenDialogResults) Vantrel_FreeTOpenDialogResults(&Results_);
+  ResultsPending_ = false;
+}
+
 bool TVantrelDialog::ExecuteLibrary() {
+  ReleasePendingResults();
   if (!Vantrel_InitTOpenDialogResults(&Results_, MaxFiles, 0)) return false;
   // The texts live in these copies until the call returns.
   const QString defaultExt = DefaultExt, fileName = FileName, filter = Filter, initialDir = InitialDir,
@@ -143,7 +153,10 @@ bool TVantrelDialog::ExecuteLibrary() {
     case vdtSaveDialog: shown = Vantrel_SaveDialog(params, &Results_); break;
     case vdtFolderDialog: shown = Vantrel_FolderDialog(params, &Results_); break;
   }
-  if (Options & OptionBit(ofNotModal)) return shown != 0;
+  if (Options & OptionBit(ofNotModal)) {
+    ResultsPending_ = true;
+    return shown != 0;
+  }
 
   const bool confirmed = Results_.Confirmed != 0;
   if (confirmed) {

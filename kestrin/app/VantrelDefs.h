@@ -80,6 +80,7 @@ class TVantrelDialog : public QObject {
 
  private:
   void UnloadLibrary();
+  void ReleasePendingResults();
   bool ExecuteLibrary();
   bool ExecuteFallback();
   bool ExecuteFolderFallback();
@@ -96,6 +97,7 @@ class TVantrelDialog : public QObject {
   TVantrelSettingsWindow Vantrel_SettingsWindow = nullptr;
 
   TOpenDialogResults Results_{};
+  bool ResultsPending_ = false;  // prepared for a dialog shown without waiting
   int32_t FilterIndex_ = 0;       // what reading FilterIndex gives
   int32_t FilterIndexParam_ = 0;  // what the next dialog is handed
   QUuid GUID_;
