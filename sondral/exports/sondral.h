@@ -71,17 +71,45 @@ struct SondralStream { const SondralStreamOps *ops; };
   ID3v1 tags (ordinals 60..38)
 ======================================================================== */
 
-/* A new empty ID3v1 tag object. */
+/* ID3v1 result codes, as ID3v1_Kill returns them (ID3v1_Load and
+   ID3v1_Save meet the same conditions but answer only 1 or 0):
+     0x0000  success
+     0x0100  the file does not exist, or it cannot be opened
+     0x0200  the file is write-protected: on Windows read-only, hidden or a
+             system file (or its attributes cannot be read); on Linux, which
+             has no hidden or system attribute, a file this process may not
+             write (access(W_OK) fails)
+     0x0300  a read from the file failed
+     0x0400  a write to the file failed (for ID3v1_Kill: cutting it failed)
+     0x0500  another input/output error
+     0x1000  the file holds no ID3v1 tag (shorter than 128 bytes, or its last
+             128 bytes do not begin with "TAG")
+   A load also sets the warning bit 0x0080 when the genre byte lies between
+   148 and 254; every field was loaded, yet ID3v1_Load answers 0. */
+
+/* A new ID3v1 tag object: empty texts, track 0, genre 255 (none); NULL when
+   memory runs out. */
 SONDRAL_API SondralHandle SONDRAL_CALL ID3v1_Create(void);
-/* Destroys the tag object; 1 also for NULL, 0 if destruction failed. */
+/* Destroys the tag object and every text block it handed out; 1 also for
+   NULL, 0 if destruction failed. */
 SONDRAL_API SondralBool SONDRAL_CALL ID3v1_Free(SondralHandle tag);
-/* 1 exactly when the tag was loaded from fileName; 0 on any failure. */
+/* Reads the ID3v1 tag at the end of fileName; 1 exactly when the tag was
+   read cleanly, 0 otherwise (NULL handle included). A file without a tag
+   still becomes the tag's file for "=" and ID3v1_Kill; a genre byte of
+   148..254 answers 0 although every field was loaded. */
 SONDRAL_API SondralBool SONDRAL_CALL ID3v1_Load(SondralHandle tag, const char *fileName);
-/* Creates the file if missing, then writes the tag; 1 exactly on success.
-   "=" names the file the tag was last loaded from or saved to. */
+/* Writes the tag over the file's ID3v1 block, or appends it when the file
+   has none; a missing file is first created empty, so a new name gets a
+   128-byte file. "=" names the file the tag was last loaded from or saved
+   to. 1 exactly on success; 0 otherwise (NULL handle included). */
 SONDRAL_API SondralBool SONDRAL_CALL ID3v1_Save(SondralHandle tag, const char *fileName);
-/* Removes the tag from its file; 0 when removed, else a failure code. */
+/* Cuts the ID3v1 block off the tag's file (that of the last load or save);
+   the tag object keeps its fields. 0 when removed, else one of the result
+   codes above (0x0100 for a NULL handle). */
 SONDRAL_API int32_t SONDRAL_CALL ID3v1_Kill(SondralHandle tag);
+/* The text fields, each up to its first zero byte, in a fresh text-out
+   block ("" for a NULL handle). The setters keep the first 30 bytes (the
+   year: 4); NULL sets "". Bytes are taken as they are, no year check. */
 SONDRAL_API char *SONDRAL_CALL ID3v1_GetTitle(SondralHandle tag);
 SONDRAL_API void SONDRAL_CALL ID3v1_SetTitle(SondralHandle tag, const char *title);
 SONDRAL_API char *SONDRAL_CALL ID3v1_GetArtist(SondralHandle tag);
@@ -90,20 +118,30 @@ SONDRAL_API char *SONDRAL_CALL ID3v1_GetAlbum(SondralHandle tag);
 SONDRAL_API void SONDRAL_CALL ID3v1_SetAlbum(SondralHandle tag, const char *album);
 SONDRAL_API char *SONDRAL_CALL ID3v1_GetYear(SondralHandle tag);
 SONDRAL_API void SONDRAL_CALL ID3v1_SetYear(SondralHandle tag, const char *year);
+/* The comment is written in 28 bytes when the tag carries a track number
+   (ID3v1.1), in 30 otherwise. */
 SONDRAL_API char *SONDRAL_CALL ID3v1_GetComment(SondralHandle tag);
 SONDRAL_API void SONDRAL_CALL ID3v1_SetComment(SondralHandle tag, const char *comment);
-/* Track number 0..255 (0: no ID3v1.1 track). */
+/* Track number 0..255, 0 meaning none (0 for a NULL handle). SetTrack takes
+   the low 8 bits and makes the tag ID3v1.1 exactly when they are not 0. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v1_GetTrack(SondralHandle tag);
 SONDRAL_API void SONDRAL_CALL ID3v1_SetTrack(SondralHandle tag, int32_t track);
-/* Genre byte 0..255. */
+/* Genre byte 0..255, 255 meaning none (0 for a NULL handle). SetGenre takes
+   the low 8 bits; any byte is accepted. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v1_GetGenre(SondralHandle tag);
 SONDRAL_API void SONDRAL_CALL ID3v1_SetGenre(SondralHandle tag, int32_t genre);
-/* Constant genre name at a position of the alphabetical list; "" for 0 and
-   149..255. Never freed, never changes. */
+/* Genre list: 148 names in alphabetical order at positions 1..148, and the
+   empty entry at position 0 standing for genre byte 255. Each function takes
+   the low 8 bits of its argument and cannot fail.
+   GenreByte2Text: the name at a position as constant text, never freed and
+   never moving; "" for 0 and 149..255. To name a tag's genre byte, convert
+   it with GenreDataToList first. */
 SONDRAL_API const char *SONDRAL_CALL ID3v1_GenreByte2Text(int32_t position);
-/* 1 when the tag is ID3v1.1 (carries a track number). */
+/* 1 when the tag carries a track number (ID3v1.1); 0 otherwise or for NULL. */
 SONDRAL_API SondralBool SONDRAL_CALL ID3v1_Rev1(SondralHandle tag);
+/* The genre byte of a list position; 255 for 0 and 149..255. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v1_GenreListToData(int32_t position);
+/* The list position of a genre byte 0..147; 0 for 148..255. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v1_GenreDataToList(int32_t genre);
 
 /* ========================================================================
