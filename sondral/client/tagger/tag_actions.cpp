@@ -1,0 +1,354 @@
+#include "tag_actions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "SondralDefs.h"
+#include "text_convert.h"
+
+namespace sondral_tag {
+namespace {
+
+namespace sd = SondralDefs;
+
+constexpr int32_t kNoId3v2Tag = 0x1000;
+constexpr int32_t kId3v1NoTag = 0x1000;
+
+std::string Hex(int32_t code) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(code));
+  return text;
+}
+
+std::string Show(const char *text) {
+  return Latin1ToOutput(text ? text : "");
+}
+
+bool FileExists(const std::string &file, std::ostream &err) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(file, error)) return true;
+  err << "sondral-tag: " << file << ": no such file\n";
+  return false;
+}
+
+// Owns a tag handle of either family.
+class Tag {
+ public:
+  explicit Tag(bool v2) : v2_(v2), handle_(v2 ? sd::ID3v2_Create() : sd::ID3v1_Create()) {}
+  ~Tag() { v2_ ? sd::ID3v2_Free(handle_) : sd::ID3v1_Free(handle_); }
+  Tag(const Tag &) = delete;
+  Tag &operator=(const Tag &) = delete;
+  SondralHandle get() const { return handle_; }
+
+ private:
+  bool v2_;
+  SondralHandle handle_;
+};
+
+// The load result of an ID3v2 tag is usable when its error byte is 0
+// (warnings only) or when the file simply has no tag.
+bool Id3v2Readable(int32_t result) {
+  return result < 0x0100 || result == kNoId3v2Tag;
+}
+
+// True when ID3v1_Load found a tag: it reports false also for a tag whose
+// genre byte names no genre, yet loads every field then.
+bool Id3v1Found(SondralHandle tag, SondralBool loaded) {
+  int32_t genre = sd::ID3v1_GetGenre(tag);
+  return loaded || (genre >= 148 && genre <= 254);
+}
+
+void PrintFrameText(SondralHandle tag, int32_t index, const std::string &id, std::ostream &out) {
+  // Text is read by frame ID: shown for the first frame of each ID only.
+  if (sd::ID3v2_CheckFrameExists(tag, id.c_str()) != index) return;
+  const char *text = nullptr;
+  if (id == "TCON")
+    text = sd::ID3v2_GetGenre(tag);
+  else if (id[0] == 'T' && id != "TXXX")
+    text = sd::ID3v2_GetAsciiText(tag, id.c_str());
+  else if (id == "COMM")
+    text = sd::ID3v2_GetCOMM(tag);
+  else if (id == "WXXX")
+    text = sd::ID3v2_GetWXXX(tag);
+  if (text) out << "  " << Show(text);
+}
+
+bool PrintId3v2(const std::string &file, std::ostream &out) {
+  Tag tag(true);
+  int32_t result = sd::ID3v2_Load(tag.get(), file.c_str());
+  if (result == kNoId3v2Tag) {
+    out << "  no ID3v2 tag\n";
+    return true;
+  }
+  if (!Id3v2Readable(result)) {
+    out << "  ID3v2 tag cannot be read (" << Hex(result) << ")\n";
+    return false;
+  }
+  int32_t count = sd::ID3v2_FrameCount(tag.get());
+  out << "  ID3v2." << sd::ID3v2_TagMajorVer(tag.get()) << "." << sd::ID3v2_TagMinorVer(tag.get())
+      << ", " << sd::ID3v2_TagSize(tag.get()) << " bytes, " << count << " frames\n";
+  for (int32_t index = 1; index <= count; ++index) {
+    const char *idText = sd::ID3v2_GetFrameID(tag.get(), index);
+    std::string id = idText ? idText : "";
+    char size[16];
+    std::snprintf(size, sizeof size, "%8d", sd::ID3v2_GetFrameSize(tag.get(), index));
+    out << "    " << Show(id.c_str()) << size;
+    if (id.size() == 4) PrintFrameText(tag.get(), index, id, out);
+    out << "\n";
+  }
+  return true;
+}
+
+void PrintId3v1(const std::string &file, std::ostream &out) {
+  Tag tag(false);
+  if (!Id3v1Found(tag.get(), sd::ID3v1_Load(tag.get(), file.c_str()))) {
+    out << "  no ID3v1 tag\n";
+    return;
+  }
+  SondralHandle h = tag.get();
+  out << (sd::ID3v1_Rev1(h) ? "  ID3v1.1\n" : "  ID3v1\n");
+  out << "    Title:   " << Show(sd::ID3v1_GetTitle(h)) << "\n";
+  out << "    Artist:  " << Show(sd::ID3v1_GetArtist(h)) << "\n";
+  out << "    Album:   " << Show(sd::ID3v1_GetAlbum(h)) << "\n";
+  out << "    Year:    " << Show(sd::ID3v1_GetYear(h)) << "\n";
+  out << "    Comment: " << Show(sd::ID3v1_GetComment(h)) << "\n";
+  if (sd::ID3v1_Rev1(h)) out << "    Track:   " << sd::ID3v1_GetTrack(h) << "\n";
+  int32_t genre = sd::ID3v1_GetGenre(h);
+  out << "    Genre:   " << genre;
+  if (genre != 255) out << " " << Show(sd::ID3v1_GenreByte2Text(sd::ID3v1_GenreDataToList(genre)));
+  out << "\n";
+}
+
+// The genre byte of a genre-list name (any case) or of a number 0..255;
+// -1 when the text is neither.
+int32_t GenreByte(const std::string &text) {
+  for (int32_t position = 1; position <= 148; ++position) {
+    const char *name = sd::ID3v1_GenreByte2Text(position);
+    if (name && text.size() == std::strlen(name) &&
+        std::equal(text.begin(), text.end(), name, [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        }))
+      return sd::ID3v1_GenreListToData(position);
+  }
+  if (!text.empty() && text.size() <= 3 && text.find_first_not_of("0123456789") == std::string::npos) {
+    int32_t value = std::stoi(text);
+    if (value <= 255) return value;
+  }
+  return -1;
+}
+
+// The track number at the start of a text such as "5" or "5/12"; -1 when
+// there is none or it exceeds 255.
+int32_t TrackNumber(const std::string &text) {
+  size_t digits = 0;
+  while (digits < text.size() && digits < 4 && std::isdigit(static_cast<unsigned char>(text[digits])))
+    ++digits;
+  if (digits == 0 || digits == 4) return -1;
+  if (digits < text.size() && text[digits] != '/') return -1;
+  int32_t value = std::stoi(text.substr(0, digits));
+  return value <= 255 ? value : -1;
+}
+
+// MIME type of an image by its first bytes; null for a format the tag
+// cannot name.
+const char *ImageMime(const std::vector<unsigned char> &image) {
+  auto starts = [&](const char *magic, size_t n) {
+    return image.size() >= n && std::memcmp(image.data(), magic, n) == 0;
+  };
+  if (starts("\xFF\xD8\xFF", 3)) return "image/jpeg";
+  if (starts("\x89PNG\r\n\x1A\n", 8)) return "image/png";
+  if (starts("GIF87a", 6) || starts("GIF89a", 6)) return "image/gif";
+  if (starts("BM", 2)) return "image/bmp";
+  return nullptr;
+}
+
+bool ReadWholeFile(const std::string &name, std::vector<unsigned char> &bytes) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// Appends an APIC frame holding the image as the front cover (picture
+// type 3) with an empty description.
+bool AddFrontCover(SondralHandle tag, const std::string &imageFile, std::ostream &err) {
+  std::vector<unsigned char> image;
+  if (!ReadWholeFile(imageFile, image) || image.empty()) {
+    err << "sondral-tag: " << imageFile << ": cannot read the picture\n";
+    return false;
+  }
+  const char *mime = ImageMime(image);
+  if (!mime) {
+    err << "sondral-tag: " << imageFile << ": not a JPEG, PNG, GIF or BMP image\n";
+    return false;
+  }
+  std::vector<unsigned char> data;
+  data.push_back(0x00);  // ISO-8859-1
+  data.insert(data.end(), mime, mime + std::strlen(mime) + 1);
+  data.push_back(0x03);  // front cover
+  data.push_back(0x00);  // empty description
+  data.insert(data.end(), image.begin(), image.end());
+  int32_t index = sd::ID3v2_CreateFrame(tag, "APIC");
+  int32_t result = index ? sd::ID3v2_SetFrameDataP(tag, index, data.data(), static_cast<int32_t>(data.size())) : -1;
+  if (result != 0) {
+    if (index) sd::ID3v2_DeleteFrame(tag, index);
+    err << "sondral-tag: cannot add the picture (" << result << ")\n";
+    return false;
+  }
+  return true;
+}
+
+bool SetId3v2Text(SondralHandle tag, const char *id, const std::string &text, std::ostream &err) {
+  // An empty text deletes the frame, which the library reports as false.
+  if (sd::ID3v2_SetAsciiText(tag, id, text.c_str()) || text.empty()) return true;
+  err << "sondral-tag: cannot set the ID3v2 frame " << id << "\n";
+  return false;
+}
+
+bool ChangeId3v2(const std::string &file, const TagRequest &request, int32_t genre,
+                 std::ostream &err) {
+  Tag tag(true);
+  SondralHandle h = tag.get();
+  int32_t loaded = sd::ID3v2_Load(h, file.c_str());
+  if (!Id3v2Readable(loaded)) {
+    err << "sondral-tag: " << file << ": the ID3v2 tag cannot be read (" << Hex(loaded)
+        << "); the file is left alone\n";
+    return false;
+  }
+  if (request.removeV2) {
+    if (loaded == kNoId3v2Tag) return true;
+    int32_t result = sd::ID3v2_Kill(h);
+    if (result == 0) return true;
+    err << "sondral-tag: " << file << ": cannot remove the ID3v2 tag (" << result << ")\n";
+    return false;
+  }
+  bool setFields = request.SetsFields() && !request.onlyV1;
+  if (!setFields && !request.addPicture) return true;
+
+  bool ok = true;
+  // The value of a field to set in this tag, or null.
+  auto field = [&](const std::optional<std::string> &value) {
+    return setFields && value ? &*value : nullptr;
+  };
+  // A new tag is written as ID3v2.3, which keeps the year in TYER; 2.4 has TDRC.
+  const char *yearFrame = loaded != kNoId3v2Tag && sd::ID3v2_TagMajorVer(h) == 4 ? "TDRC" : "TYER";
+  if (auto title = field(request.title)) ok &= SetId3v2Text(h, "TIT2", *title, err);
+  if (auto artist = field(request.artist)) ok &= SetId3v2Text(h, "TPE1", *artist, err);
+  if (auto album = field(request.album)) ok &= SetId3v2Text(h, "TALB", *album, err);
+  if (auto year = field(request.year)) ok &= SetId3v2Text(h, yearFrame, *year, err);
+  if (auto track = field(request.track)) ok &= SetId3v2Text(h, "TRCK", *track == "0" ? "" : *track, err);
+  if (auto genreText = field(request.genre)) {
+    std::string text = *genreText;
+    // A genre byte is written under its name, as players show it.
+    if (genre >= 0 && genre != 255) text = sd::ID3v1_GenreByte2Text(sd::ID3v1_GenreDataToList(genre));
+    if (genre == 255) text.clear();
+    ok &= SetId3v2Text(h, "TCON", text, err);
+  }
+  if (auto comment = field(request.comment)) {
+    int32_t result = sd::ID3v2_SetCOMM(h, comment->c_str(), "");
+    if (result != 0 && !comment->empty()) {
+      err << "sondral-tag: cannot set the ID3v2 comment (" << result << ")\n";
+      ok = false;
+    }
+  }
+  if (request.addPicture) ok &= AddFrontCover(h, *request.addPicture, err);
+  if (!ok) return false;  // nothing half-done reaches the file
+  if (sd::ID3v2_FrameCount(h) == 0) {
+    // Every frame was removed: the tag goes.
+    int32_t result = loaded == kNoId3v2Tag ? 0 : sd::ID3v2_Kill(h);
+    if (result == 0) return true;
+    err << "sondral-tag: " << file << ": cannot remove the empty ID3v2 tag (" << result << ")\n";
+    return false;
+  }
+  int32_t saved = sd::ID3v2_Save(h, file.c_str());
+  if (saved >= 0x0100) {
+    err << "sondral-tag: " << file << ": cannot write the ID3v2 tag (" << Hex(saved) << ")\n";
+    return false;
+  }
+  return true;
+}
+
+bool ChangeId3v1(const std::string &file, const TagRequest &request, int32_t genre,
+                 std::ostream &err) {
+  Tag tag(false);
+  SondralHandle h = tag.get();
+  bool found = Id3v1Found(h, sd::ID3v1_Load(h, file.c_str()));
+  if (request.removeV1) {
+    if (!found) return true;
+    int32_t result = sd::ID3v1_Kill(h);
+    if (result == 0) return true;
+    err << "sondral-tag: " << file << ": cannot remove the ID3v1 tag (" << Hex(result) << ")\n";
+    return false;
+  }
+  if (!request.SetsFields() || request.onlyV2) return true;
+  if (request.title) sd::ID3v1_SetTitle(h, request.title->c_str());
+  if (request.artist) sd::ID3v1_SetArtist(h, request.artist->c_str());
+  if (request.album) sd::ID3v1_SetAlbum(h, request.album->c_str());
+  if (request.year) sd::ID3v1_SetYear(h, request.year->c_str());
+  if (request.comment) sd::ID3v1_SetComment(h, request.comment->c_str());
+  if (request.track) sd::ID3v1_SetTrack(h, TrackNumber(*request.track));
+  if (request.genre) sd::ID3v1_SetGenre(h, genre < 0 ? 255 : genre);
+  if (sd::ID3v1_Save(h, file.c_str())) return true;
+  err << "sondral-tag: " << file << ": cannot write the ID3v1 tag\n";
+  return false;
+}
+
+}  // namespace
+
+bool PrintTags(const std::string &file, std::ostream &out, std::ostream &err) {
+  if (!FileExists(file, err)) return false;
+  out << file << "\n";
+  bool ok = PrintId3v2(file, out);
+  PrintId3v1(file, out);
+  return ok;
+}
+
+bool ChangeTags(const std::string &file, const TagRequest &request, std::ostream &err) {
+  if (!FileExists(file, err)) return false;
+  int32_t genre = -1;
+  if (request.genre && !request.genre->empty()) {
+    genre = GenreByte(*request.genre);
+    if (genre < 0)
+      err << "sondral-tag: \"" << Show(request.genre->c_str())
+          << "\" is not in the ID3v1 genre list; the ID3v1 genre is left empty\n";
+  } else if (request.genre) {
+    genre = 255;
+  }
+  if (request.track && TrackNumber(*request.track) < 0) {
+    err << "sondral-tag: the track must be a number from 0 to 255\n";
+    return false;
+  }
+  // ID3v2 first: when its tag cannot be read, the file is not touched at all.
+  bool touchesId3v2 = !request.onlyV1 || request.removeV2;
+  if (touchesId3v2 && !ChangeId3v2(file, request, genre, err)) return false;
+  return ChangeId3v1(file, request, genre, err);
+}
+
+bool ExtractPicture(const std::string &file, const std::string &target, std::ostream &out,
+                    std::ostream &err) {
+  if (!FileExists(file, err)) return false;
+  Tag tag(true);
+  int32_t loaded = sd::ID3v2_Load(tag.get(), file.c_str());
+  if (loaded >= 0x0100 || sd::ID3v2_CheckFrameExists(tag.get(), "APIC") == 0) {
+    err << "sondral-tag: " << file << ": no picture in an ID3v2 tag\n";
+    return false;
+  }
+  static const char *const kFormats[] = {"unknown format", "JPEG", "PNG", "BMP", "GIF"};
+  int32_t format = sd::ID3v2_GetAlbumPicture(tag.get(), 0, target.c_str());
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(target, error)) {
+    err << "sondral-tag: " << target << ": cannot write the picture\n";
+    return false;
+  }
+  out << target << ": " << (format >= 0 && format <= 4 ? kFormats[format] : "unknown format")
+      << " picture, " << std::filesystem::file_size(target, error) << " bytes\n";
+  return true;
+}
+
+}  // namespace sondral_tag

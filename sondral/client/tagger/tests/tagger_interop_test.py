@@ -1,0 +1,215 @@
+"""sondral-tag against other tag programs, on copies of real MP3 files.
+
+Values sondral-tag writes must be read back by mutagen (mid3v2) and eyeD3;
+values those programs write must be printed by sondral-tag.
+
+Usage: tagger_interop_test.py SONDRAL_TAG DATA_DIR [unittest args]
+"""
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import eyed3
+import eyed3.id3
+import mutagen.id3
+
+SONDRAL_TAG = None
+CORPUS = None
+
+# The smallest valid PNG: one transparent pixel.
+PNG = bytes.fromhex(
+    "89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489"
+    "0000000d49444154789c6300010000050001 0d0a2db40000000049454e44ae426082".replace(" ", ""))
+
+
+def run(*args, expect=0):
+    result = subprocess.run([SONDRAL_TAG, *args], capture_output=True)
+    if expect is not None and result.returncode != expect:
+        raise AssertionError("sondral-tag %s: exit %d, expected %d\n%s%s" % (
+            " ".join(args), result.returncode, expect,
+            result.stdout.decode("utf-8", "replace"), result.stderr.decode("utf-8", "replace")))
+    return result
+
+
+def id3v1_of(path):
+    audio = eyed3.load(path, tag_version=eyed3.id3.ID3_V1)
+    return audio.tag if audio else None
+
+
+class TaggerTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="sondral-tag-")
+
+    def tearDown(self):
+        shutil.rmtree(self.folder)
+
+    def copy(self, name):
+        target = os.path.join(self.folder, name)
+        shutil.copyfile(os.path.join(CORPUS, name), target)
+        os.chmod(target, stat.S_IRUSR | stat.S_IWUSR)
+        return target
+
+    def read(self, path):
+        with open(path, "rb") as f:
+            return f.read()
+
+
+class Id3v1Interop(TaggerTest):
+    def test_fields_it_writes_are_read_by_eyed3(self):
+        path = self.copy("no-tags.mp3")
+        audio = self.read(path)
+        run("--only-v1", "-t", "Títle", "-a", "Artist", "-A", "Album", "-y", "1999",
+            "-c", "Comment", "-n", "7", "-g", "Synthpop", path)
+        self.assertEqual(self.read(path)[:-128], audio)
+        tag = id3v1_of(path)
+        self.assertEqual(tag.title, "Títle")
+        self.assertEqual(tag.artist, "Artist")
+        self.assertEqual(tag.album, "Album")
+        self.assertEqual(str(tag.getBestDate()), "1999")
+        self.assertEqual(tag.track_num[0], 7)
+        self.assertEqual(tag.genre.id, 147)
+        self.assertEqual(tag.comments[0].text, "Comment")
+
+    def test_fields_eyed3_writes_are_printed(self):
+        path = self.copy("no-tags.mp3")
+        subprocess.run(["eyeD3", "--quiet", "-1", "--title", "Song", "--artist", "Künstler",
+                        "--album", "Record", "--release-year", "2004", "--track", "9",
+                        "--genre", "Noise", "--comment", "Remark", path],
+                       check=True, capture_output=True)
+        out = run(path).stdout.decode("utf-8")
+        self.assertIn("ID3v1.1", out)
+        for line in ("Title:   Song", "Artist:  Künstler", "Album:   Record", "Year:    2004",
+                     "Comment: Remark", "Track:   9", "Genre:   39 Noise"):
+            self.assertIn(line, out)
+
+    def test_remove_cuts_the_tag_and_leaves_the_audio(self):
+        path = self.copy("silence-44-s-v1.mp3")
+        before = self.read(path)
+        run("--remove-v1", path)
+        self.assertEqual(self.read(path), before[:-128])
+        self.assertIsNone(id3v1_of(path))
+        run("--remove-v1", path)  # nothing left to remove is no failure
+        self.assertIn("no ID3v1 tag", run(path).stdout.decode())
+
+    def test_long_values_are_cut_to_the_fields(self):
+        path = self.copy("no-tags.mp3")
+        run("--only-v1", "-t", "x" * 40, "-y", "20001", path)
+        tag = id3v1_of(path)
+        self.assertEqual(tag.title, "x" * 30)
+        self.assertEqual(str(tag.getBestDate()), "2000")
+
+
+class Failures(TaggerTest):
+    def test_missing_file(self):
+        result = run(os.path.join(self.folder, "missing.mp3"), expect=1)
+        self.assertIn(b"no such file", result.stderr)
+
+    def test_missing_library(self):
+        lonely = os.path.join(self.folder, "sondral-tag")
+        shutil.copy(SONDRAL_TAG, lonely)
+        env = dict(os.environ)
+        env.pop("LD_LIBRARY_PATH", None)
+        result = subprocess.run([lonely, self.copy("no-tags.mp3")], capture_output=True, env=env)
+        self.assertEqual(result.returncode, 3)
+        self.assertIn(b"cannot be loaded", result.stderr)
+
+    def test_usage_errors(self):
+        self.assertEqual(run(expect=2).returncode, 2)
+        self.assertEqual(run("--bogus", "x.mp3", expect=2).returncode, 2)
+        self.assertEqual(run("-n", "abc", self.copy("no-tags.mp3"), expect=1).returncode, 1)
+        # A character outside ISO-8859-1 cannot be stored.
+        self.assertEqual(run("-t", "€", self.copy("no-tags.mp3"), expect=2).returncode, 2)
+
+
+def id3v2_exports_built():
+    probe = subprocess.run([SONDRAL_TAG, os.path.join(CORPUS, "silence-44-s.mp3")],
+                           capture_output=True).stdout
+    return b"TIT2" in probe
+
+
+class Id3v2Interop(TaggerTest):
+    def setUp(self):
+        super().setUp()
+        if not id3v2_exports_built():
+            self.skipTest("the library's ID3v2 exports are not built yet")
+
+    def test_fields_it_writes_are_read_by_mutagen_and_eyed3(self):
+        path = self.copy("no-tags.mp3")
+        audio = self.read(path)
+        run("-t", "Títle", "-a", "Artist", "-A", "Album", "-y", "2001", "-c", "A comment",
+            "-n", "3", "-g", "Rock", path)
+        tags = mutagen.id3.ID3(path)
+        self.assertEqual(tags["TIT2"].text, ["Títle"])
+        self.assertEqual(tags["TPE1"].text, ["Artist"])
+        self.assertEqual(tags["TALB"].text, ["Album"])
+        self.assertEqual(str(tags["TDRC"].text[0]), "2001")
+        self.assertEqual(tags["TRCK"].text, ["3"])
+        self.assertEqual(tags["TCON"].genres, ["Rock"])
+        self.assertEqual(tags.getall("COMM")[0].text, ["A comment"])
+        v1 = id3v1_of(path)
+        self.assertEqual((v1.title, v1.track_num[0], v1.genre.id), ("Títle", 3, 17))
+        # The audio sits unchanged between the two tags.
+        data = self.read(path)
+        size = mutagen.id3.ID3(path).size
+        self.assertEqual(data[size:size + len(audio)], audio)
+
+    def test_frames_mid3v2_writes_are_printed(self):
+        path = self.copy("no-tags.mp3")
+        subprocess.run(["mid3v2", "--id3v2-version", "3", "-t", "Song", "-a", "Ärtist",
+                        "-A", "Record", "-g", "Pop", "-c", ":Remark:eng",
+                        "--WXXX", ":http://example.org/", path],
+                       check=True, capture_output=True)
+        out = run(path).stdout.decode("utf-8")
+        self.assertIn("ID3v2.3.0", out)
+        for frame, text in (("TIT2", "Song"), ("TPE1", "Ärtist"), ("TALB", "Record"),
+                            ("TCON", "Pop"), ("COMM", "Remark"), ("WXXX", "http://example.org/")):
+            lines = [line for line in out.splitlines() if line.strip().startswith(frame)]
+            self.assertTrue(lines and lines[0].endswith("  " + text), (frame, out))
+
+    def test_front_picture_round_trips(self):
+        path = self.copy("no-tags.mp3")
+        image = os.path.join(self.folder, "cover.png")
+        with open(image, "wb") as f:
+            f.write(PNG)
+        run("--add-picture", image, path)
+        pictures = mutagen.id3.ID3(path).getall("APIC")
+        self.assertEqual(len(pictures), 1)
+        self.assertEqual((pictures[0].mime, pictures[0].type, pictures[0].data),
+                         ("image/png", 3, PNG))
+        out = os.path.join(self.folder, "out.png")
+        run("--extract-picture", out, path)
+        self.assertEqual(self.read(out), PNG)
+
+    def test_picture_mid3v2_writes_is_extracted(self):
+        path = self.copy("no-tags.mp3")
+        image = os.path.join(self.folder, "cover.png")
+        with open(image, "wb") as f:
+            f.write(PNG)
+        subprocess.run(["mid3v2", "-p", image + ":Cover:3:image/png", path],
+                       check=True, capture_output=True)
+        out = os.path.join(self.folder, "out.png")
+        run("--extract-picture", out, path)
+        self.assertEqual(self.read(out), PNG)
+
+    def test_unreadable_id3v2_tag_leaves_the_file_alone(self):
+        path = self.copy("id3v22-test.mp3")  # ID3v2.2, which the library does not read
+        before = self.read(path)
+        run("-t", "New", path, expect=1)
+        self.assertEqual(self.read(path), before)
+
+    def test_remove_id3v2_keeps_the_rest(self):
+        path = self.copy("id3v1v2-combined.mp3")
+        size = mutagen.id3.ID3(path).size
+        before = self.read(path)
+        run("--remove-v2", path)
+        self.assertEqual(self.read(path), before[size:])
+        self.assertIn("no ID3v2 tag", run(path).stdout.decode())
+
+
+if __name__ == "__main__":
+    SONDRAL_TAG, CORPUS = sys.argv[1], sys.argv[2]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
