@@ -10,6 +10,9 @@ if(CMAKE_CROSSCOMPILING AND BUILD_TESTING)
   add_test(NAME wine_prefix_init COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-prefix-init.sh
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(wine_prefix_init PROPERTIES FIXTURES_SETUP WinePrefix TIMEOUT 1800)
+  add_test(NAME wine_prefix_stop COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-prefix-stop.sh
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP WinePrefix)
 endif()
 
 function(project_add_gtest target)

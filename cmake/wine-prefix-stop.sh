@@ -1,0 +1,5 @@
+#!/bin/sh
+# Ends the Wine server that wine-prefix-init.sh started for the test run.
+export WINEPREFIX="${WINEPREFIX:-$(pwd)/wineprefix}"
+wineserver -k </dev/null >/dev/null 2>&1
+exit 0
