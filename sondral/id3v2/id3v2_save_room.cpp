@@ -1,0 +1,77 @@
+#include "id3v2_save_room.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace sondral {
+
+namespace {
+
+void CopyPiece(TagStream &stream, uint8_t *piece, uint64_t from, uint64_t to, uint32_t count) {
+  CheckedSeek(stream, from);
+  CheckedRead(stream, piece, count);
+  CheckedSeek(stream, to);
+  CheckedWrite(stream, piece, count);
+}
+
+}  // namespace
+
+uint64_t RoomPlan::BytesToMove() const {
+  if (start + oldSize >= size || newSize == oldSize) return 0;
+  return Following();
+}
+
+void MoveBytes(TagStream &stream, uint64_t from, uint64_t to, uint64_t count, ProgressMeter &meter) {
+  if (count == 0 || from == to) return;
+  auto piece = std::make_unique<uint8_t[]>(kMovePieceSize);
+  if (to < from || to >= from + count) {
+    // Towards the front, or into bytes that are not being read: first piece first.
+    for (uint64_t done = 0; done < count;) {
+      uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(kMovePieceSize, count - done));
+      CopyPiece(stream, piece.get(), from + done, to + done, n);
+      done += n;
+      meter.Advance(n);
+    }
+  } else {
+    // Towards the end over bytes still to be read: last piece first.
+    for (uint64_t left = count; left > 0;) {
+      uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(kMovePieceSize, left));
+      left -= n;
+      CopyPiece(stream, piece.get(), from + left, to + left, n);
+      meter.Advance(n);
+    }
+  }
+}
+
+void MakeRoom(TagStream &stream, const RoomPlan &plan, ProgressMeter &meter) {
+  uint64_t oldEnd = plan.start + plan.oldSize;
+  if (oldEnd >= plan.size || plan.newSize == plan.oldSize) return;
+  uint64_t audio = plan.Following();
+  if (plan.newSize < plan.oldSize) {
+    MoveBytes(stream, oldEnd, plan.start + plan.newSize, audio, meter);
+    return;
+  }
+  uint64_t growth = plan.newSize - plan.oldSize;
+  uint64_t newEnd = plan.start + plan.newSize;
+  // When the tag grows past the end of the audio, placeholder bytes lengthen
+  // the stream up to where the audio will begin; the tag overwrites them.
+  uint64_t placeholder = newEnd > plan.size ? newEnd - plan.size : 0;
+  if (placeholder > 0) {
+    TagWriter zeros(stream, meter);
+    CheckedSeek(stream, plan.size);
+    zeros.PutZeros(placeholder);
+    zeros.Flush();
+  }
+  // The last bytes are appended past the end first; only then is the rest
+  // moved back over itself, so a stream that cannot grow fails before any
+  // audio byte has been overwritten.
+  uint64_t appended = growth - placeholder;
+  MoveBytes(stream, plan.size - appended, plan.size + placeholder, appended, meter);
+  MoveBytes(stream, oldEnd, oldEnd + growth, audio - appended, meter);
+}
+
+void CutToNewEnd(TagStream &stream, const RoomPlan &plan) {
+  if (plan.newSize < plan.oldSize) CheckedSetSize(stream, plan.NewStreamSize());
+}
+
+}  // namespace sondral
