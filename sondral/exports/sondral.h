@@ -225,12 +225,33 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_LoadFromStream(SondralHandle tag, Sondral
   ID3v2 saving and removal (ordinals 35, 31, 30)
 ======================================================================== */
 
-/* Removes the tag from its file; the 8-bit removal result. */
+/* Removes the tag at the offset it was last loaded from or saved to, in the
+   file it came from: the bytes after it move forward and the file shrinks.
+   The tag object is unchanged, so a later save writes it back. Returns 0
+   (removed, or the file is shorter than that offset), 1 (file missing or not
+   openable), 2 (file protected, see ID3v2_Save), 5 (input/output error),
+   16 (no tag there), 252 (the last load found no tag body), 254 (the tag
+   holds a load error, or NULL handle). */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_Kill(SondralHandle tag);
-/* Creates the file if missing, then writes the tag; the save result word.
-   "=" names the file the tag was last loaded from or saved to. */
+/* Creates the file if missing (an empty one), then writes the tag at offset
+   0 in its own version, moving the audio in place when the tag's size
+   changes. "=" names the file the tag was last loaded from or saved to, and
+   writes at the offset it came from; "=" is never created. Returns the save
+   result word: high byte 0x00 saved, 0x01 file missing or not openable,
+   0x02 file protected (Windows: read-only, hidden or system; Linux, which
+   has no hidden or system attribute: a file this process may not write),
+   0x03 read error, 0x04 write error, 0x05 input/output error, 0x08 offset
+   past the end, 0x11 / 0x12 version or revision not writable, 0x22 tag too
+   large, 0xC0 / 0xC1 / 0xC2 encryption, grouping or data length request
+   that cannot be met, 0xFD no frames to write, 0xFE the tag holds a load
+   error (also for a NULL handle); low byte 0x08 when such a request was
+   dropped. After a read, write or input/output error the file may be
+   partly rewritten. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_Save(SondralHandle tag, const char *fileName);
-/* Writes the tag into the client's stream; the save result word. */
+/* Writes the tag into the client's stream at the offset it was last loaded
+   from or saved to, moving what follows; a stream that shrinks is cut
+   through its set-size operation. The save result word as for ID3v2_Save
+   (0x0100 for a NULL stream). */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_SaveToStream(SondralHandle tag, SondralStream **stream);
 
 /* ========================================================================

@@ -17,9 +17,9 @@ void HeaderBytes::PushSyncSafe32(uint32_t value) {
 }
 
 HeaderBytes FrameHeader23(const FrameHeaderFields &frame) {
-  bool compressed = frame.format & kFormatCompression;
-  bool encrypted = frame.format & kFormatEncryption;
-  bool grouped = frame.format & kFormatGrouping;
+  bool compressed = frame.format & FrameFormat::Compression;
+  bool encrypted = frame.format & FrameFormat::Encryption;
+  bool grouped = frame.format & FrameFormat::Grouping;
   HeaderBytes h;
   for (int i = 0; i < 4; ++i) h.Push(static_cast<uint8_t>(frame.id[i]));
   h.Push32(frame.bodySize + (compressed ? 4 : 0) + (encrypted ? 1 : 0) + (grouped ? 1 : 0));
@@ -33,9 +33,9 @@ HeaderBytes FrameHeader23(const FrameHeaderFields &frame) {
 }
 
 HeaderBytes FrameHeader24(const FrameHeaderFields &frame) {
-  bool withLength = frame.format & kFormatDataLength;
-  bool encrypted = frame.format & kFormatEncryption;
-  bool grouped = frame.format & kFormatGrouping;
+  bool withLength = frame.format & FrameFormat::DataLengthIndicator;
+  bool encrypted = frame.format & FrameFormat::Encryption;
+  bool grouped = frame.format & FrameFormat::Grouping;
   HeaderBytes h;
   for (int i = 0; i < 4; ++i) h.Push(static_cast<uint8_t>(frame.id[i]));
   h.PushSyncSafe32(frame.bodySize + (withLength ? 4 : 0) + (encrypted ? 1 : 0) + (grouped ? 1 : 0));
@@ -104,13 +104,13 @@ HeaderBytes ExtendedHeader23(bool withCrc, uint32_t paddingSize, uint32_t crc, b
 }
 
 HeaderBytes ExtendedHeader24(uint8_t extendedFlags, uint32_t crc, uint8_t restrictions) {
-  bool update = extendedFlags & kExtendedUpdate;
-  bool withCrc = extendedFlags & kExtendedCrc;
-  bool restricted = extendedFlags & kExtendedRestrictions;
+  bool update = extendedFlags & ExtendedFlag::Update;
+  bool withCrc = extendedFlags & ExtendedFlag::CRC;
+  bool restricted = extendedFlags & ExtendedFlag::Restrictions;
   HeaderBytes h;
   h.Push32(6 + (update ? 1 : 0) + (withCrc ? 6 : 0) + (restricted ? 2 : 0));
   h.Push(1);
-  h.Push(extendedFlags & (kExtendedUpdate | kExtendedCrc | kExtendedRestrictions));
+  h.Push(extendedFlags & (ExtendedFlag::Update | ExtendedFlag::CRC | ExtendedFlag::Restrictions));
   if (update) h.Push(0);
   if (withCrc) {
     h.Push(5);

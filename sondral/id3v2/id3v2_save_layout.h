@@ -7,19 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "id3v2_tag.h"
+
 namespace sondral {
-
-// Frame flag bits of the model, in the 2.4 layout for both versions.
-constexpr uint8_t kFormatGrouping = 0x40;
-constexpr uint8_t kFormatCompression = 0x08;
-constexpr uint8_t kFormatEncryption = 0x04;
-constexpr uint8_t kFormatUnsync = 0x02;
-constexpr uint8_t kFormatDataLength = 0x01;
-
-// Extended-header flag bits of the model (2.4 layout for both versions).
-constexpr uint8_t kExtendedUpdate = 0x40;
-constexpr uint8_t kExtendedCrc = 0x20;
-constexpr uint8_t kExtendedRestrictions = 0x10;
 
 // A header of at most 16 bytes, with room for a zero byte inserted after each.
 struct HeaderBytes {

@@ -43,14 +43,14 @@ TEST(Crc32, CheckValue) {
 }
 
 TEST(FrameHeader, Version23ConvertsFlagsAndAddsExtraBytes) {
-  FrameHeaderFields f{"TIT2", 0x70, kFormatCompression | kFormatEncryption | kFormatGrouping | kFormatDataLength,
+  FrameHeaderFields f{"TIT2", 0x70, FrameFormat::Compression | FrameFormat::Encryption | FrameFormat::Grouping | FrameFormat::DataLengthIndicator,
                       20, 0x01020304, 0x81, 0x82};
   EXPECT_EQ(Bytes(FrameHeader23(f)), (std::vector<uint8_t>{'T', 'I', 'T', '2', 0, 0, 0, 26, 0xE0, 0xE0, 1, 2,
                                                            3, 4, 0x81, 0x82}));
 }
 
 TEST(FrameHeader, Version24KeepsFlagsAndUsesSyncSafeSizes) {
-  FrameHeaderFields f{"APIC", 0x40, kFormatGrouping | kFormatEncryption | kFormatDataLength | kFormatUnsync,
+  FrameHeaderFields f{"APIC", 0x40, FrameFormat::Grouping | FrameFormat::Encryption | FrameFormat::DataLengthIndicator | FrameFormat::Unsynchronisation,
                       200, 300, 0x81, 0x82};
   EXPECT_EQ(Bytes(FrameHeader24(f)), (std::vector<uint8_t>{'A', 'P', 'I', 'C', 0, 0, 1, 0x4E, 0x40, 0x47, 0x82,
                                                            0x81, 0, 0, 2, 0x2C}));
@@ -62,7 +62,7 @@ TEST(FrameHeader, UnsyncTakesTheFirstDataByteIntoAccount) {
   EXPECT_EQ(Bytes(UnsyncFrameHeader(h, nullptr)),
             (std::vector<uint8_t>{'P', 'R', 'I', 'V', 0, 0, 1, 0xFF, 0, 0, 0}));
   // A group symbol FF ends the header: the first data byte decides.
-  FrameHeaderFields g{"PRIV", 0, kFormatGrouping, 3, 0, 0, 0xFF};
+  FrameHeaderFields g{"PRIV", 0, FrameFormat::Grouping, 3, 0, 0, 0xFF};
   const uint8_t high = 0xF0, low = 0x41;
   EXPECT_EQ(UnsyncFrameHeader(FrameHeader23(g), &high).size, 12u);
   EXPECT_EQ(UnsyncFrameHeader(FrameHeader23(g), &low).size, 11u);
@@ -81,7 +81,7 @@ TEST(ExtendedHeader, Version23WithCrcIsFourteenBytes) {
 }
 
 TEST(ExtendedHeader, Version24ItemsInOrder) {
-  EXPECT_EQ(Bytes(ExtendedHeader24(kExtendedUpdate | kExtendedCrc | kExtendedRestrictions, 0xFFFFFFFF, 0x5A)),
+  EXPECT_EQ(Bytes(ExtendedHeader24(ExtendedFlag::Update | ExtendedFlag::CRC | ExtendedFlag::Restrictions, 0xFFFFFFFF, 0x5A)),
             (std::vector<uint8_t>{0, 0, 0, 15, 1, 0x70, 0, 5, 0x0F, 0x7F, 0x7F, 0x7F, 0x7F, 1, 0x5A}));
   EXPECT_EQ(Bytes(ExtendedHeader24(0, 0, 0)), (std::vector<uint8_t>{0, 0, 0, 6, 1, 0}));
 }

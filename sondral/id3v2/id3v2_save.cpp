@@ -1,0 +1,380 @@
+// The save core: brings every frame's data into the state its WriteFlags ask
+// for, sizes the new tag with its padding and CRC, makes room for it by moving
+// the audio in place, and writes it.
+#include "id3v2_save.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "id3v2_save_crc32.h"
+#include "id3v2_save_io.h"
+#include "id3v2_save_layout.h"
+#include "id3v2_save_room.h"
+#include "id3v2_tag.h"
+#include "id3v2_tag_header.h"
+
+namespace sondral {
+
+using namespace save_result;
+
+namespace {
+
+// ---- how the save reaches a frame of the model --------------------------
+
+const std::vector<uint8_t> &DataOf(TFrameRecord &frame) { return frame.Data; }
+uint32_t DataSize(TFrameRecord &frame) { return static_cast<uint32_t>(frame.Data.size()); }
+uint8_t &DataFormat(TFrameRecord &frame) { return frame.DataFlags.Format; }
+uint8_t &WriteFormat(TFrameRecord &frame) { return frame.WriteFlags.Format; }
+uint8_t WriteStatus(TFrameRecord &frame) { return frame.WriteFlags.Status; }
+
+bool Differ(TFrameRecord &frame, uint8_t bit) { return ((DataFormat(frame) ^ WriteFormat(frame)) & bit) != 0; }
+void Request(TFrameRecord &frame, uint8_t bit, bool on) {
+  WriteFormat(frame) = static_cast<uint8_t>(on ? WriteFormat(frame) | bit : WriteFormat(frame) & ~bit);
+}
+
+// Size of a frame's data once a reader has removed the zero bytes that
+// unsynchronisation inserted: what a 2.3 frame header of an unsynchronised
+// tag gives as the frame size.
+uint32_t ResyncedSize(const std::vector<uint8_t> &data) {
+  uint32_t removed = 0;
+  for (size_t i = 1; i + 1 < data.size(); ++i)
+    if (data[i] == 0x00 && data[i - 1] == 0xFF && (data[i + 1] == 0x00 || data[i + 1] >= 0xE0)) ++removed;
+  return static_cast<uint32_t>(data.size()) - removed;
+}
+
+uint64_t OldTagSize(TagStream &stream, uint64_t start, uint64_t streamSize) {
+  Id3v2Header header;
+  switch (ReadId3v2Header(stream, start, header)) {
+    case HeaderLookup::Found: return std::min(header.TotalSize(), streamSize - start);
+    case HeaderLookup::NoTag: return 0;
+    case HeaderLookup::ReadError: throw StreamFault(StreamFault::Kind::Read);
+    case HeaderLookup::InOutError: break;
+  }
+  throw StreamFault(StreamFault::Kind::InputOutput);
+}
+
+
+// One save from its checks to its last byte. The working state lives here,
+// for this save only.
+class SaveRun {
+ public:
+  SaveRun(Tid3v2tag &tag, TagStream &stream, uint8_t major, uint8_t minor, uint32_t start)
+      : tag_(tag), stream_(stream), major_(major), minor_(minor), start_(start) {}
+  uint16_t Run();
+
+ private:
+  uint32_t Count() const { return tag_.Frames.Count(); }
+  TFrameRecord &Frame(uint32_t i) { return tag_.Frames.Items()[i]; }  // 0-based
+  void StageProgress(uint32_t i, uint32_t base) {
+    tag_.Progress = static_cast<uint8_t>(base + uint64_t{i + 1} * 5 / Count());
+  }
+
+  void SpreadUnsync();
+  bool TidyFrames();
+  uint16_t FillDataLengths();
+  void ApplyCompression();
+  uint16_t CheckEncryption();
+  void ApplyUnsync();
+  uint16_t CheckGrouping();
+  uint64_t SizeWithoutPadding();
+  void ChoosePadding(uint64_t &size);
+  void Write(const RoomPlan &plan);
+
+  Tid3v2tag &tag_;
+  TagStream &stream_;
+  uint8_t major_, minor_;
+  uint32_t start_;
+  uint8_t warnings_ = 0;
+  uint64_t streamSize_ = 0;
+  uint64_t oldSize_ = 0;
+  bool unsync_ = false, crc_ = false;
+  Crc32 crcRegister_;
+  std::vector<HeaderBytes> frameHeaders_;
+};
+
+void SaveRun::SpreadUnsync() {
+  for (uint32_t i = 0; i < Count(); ++i)
+    if (WriteFormat(Frame(i)) & FrameFormat::Unsynchronisation) tag_.TagFlags |= TagFlag::Unsynchronisation;
+  if (tag_.TagFlags & TagFlag::Unsynchronisation)
+    for (uint32_t i = 0; i < Count(); ++i) Request(Frame(i), FrameFormat::Unsynchronisation, true);
+}
+
+// False when no frame is left.
+bool SaveRun::TidyFrames() {
+  if (tag_.TidyFrames) {
+    for (uint32_t i = Count(); i-- > 0;) {
+      TFrameRecord &frame = Frame(i);
+      if ((WriteFormat(frame) & FrameFormat::Compression) && !(WriteFormat(frame) & FrameFormat::DataLengthIndicator))
+        Request(frame, FrameFormat::DataLengthIndicator, true);
+      if (DataSize(frame) == 0) tag_.DeleteFrame(i + 1);
+    }
+  }
+  return Count() > 0;
+}
+
+uint16_t SaveRun::FillDataLengths() {
+  if (major_ != 4) return kSaved;
+  for (uint32_t i = 0; i < Count(); ++i) {
+    TFrameRecord &frame = Frame(i);
+    if (!(WriteFormat(frame) & FrameFormat::DataLengthIndicator) || frame.DataLength != 0) continue;
+    uint8_t held = DataFormat(frame);
+    if (!(held & (FrameFormat::Compression | FrameFormat::Encryption | FrameFormat::Unsynchronisation))) {
+      frame.DataLength = DataSize(frame);
+      continue;
+    }
+    if (held & FrameFormat::Unsynchronisation) {
+      tag_.ResyncFrameData(i + 1);
+      frame.DataLength = DataSize(frame);
+    }
+    if (held & FrameFormat::Encryption) {
+      if (!tag_.DropUnsupported) return kNoDataLength;
+      Request(frame, FrameFormat::DataLengthIndicator, false);
+      frame.DataLength = 0;
+      warnings_ |= kWarnDropped;
+    } else if (held & FrameFormat::Compression) {
+      tag_.DecompressFrameData(i + 1);
+      frame.DataLength = DataSize(frame);
+    }
+  }
+  return kSaved;
+}
+
+void SaveRun::ApplyCompression() {
+  for (uint32_t i = 0; i < Count(); ++i) {
+    StageProgress(i, 0);
+    TFrameRecord &frame = Frame(i);
+    if (!Differ(frame, FrameFormat::Compression)) continue;
+    tag_.StatusText = "Applying compression";
+    if (DataFormat(frame) & FrameFormat::Compression)
+      tag_.DecompressFrameData(i + 1);
+    else
+      tag_.CompressFrameData(i + 1, tag_.CompressionLevel);
+    // Data that refused the change (encrypted or unsynchronised) is written
+    // as it is, so its header must say what it holds.
+    Request(frame, FrameFormat::Compression, DataFormat(frame) & FrameFormat::Compression);
+  }
+}
+
+uint16_t SaveRun::CheckEncryption() {
+  for (uint32_t i = 0; i < Count(); ++i) {
+    TFrameRecord &frame = Frame(i);
+    if (!Differ(frame, FrameFormat::Encryption)) continue;
+    if (!tag_.DropUnsupported) return kEncryptionMismatch;
+    // Frames are never encrypted or decrypted here: the request gives way to
+    // the state the data is in.
+    Request(frame, FrameFormat::Encryption, DataFormat(frame) & FrameFormat::Encryption);
+    warnings_ |= kWarnDropped;
+  }
+  return kSaved;
+}
+
+void SaveRun::ApplyUnsync() {
+  for (uint32_t i = 0; i < Count(); ++i) {
+    StageProgress(i, 5);
+    TFrameRecord &frame = Frame(i);
+    if (!Differ(frame, FrameFormat::Unsynchronisation)) continue;
+    tag_.StatusText = "Applying unsync";
+    if (DataFormat(frame) & FrameFormat::Unsynchronisation)
+      tag_.ResyncFrameData(i + 1);
+    else
+      tag_.UnsyncFrameData(i + 1);
+  }
+}
+
+uint16_t SaveRun::CheckGrouping() {
+  for (uint32_t i = 0; i < Count(); ++i) {
+    TFrameRecord &frame = Frame(i);
+    if (!Differ(frame, FrameFormat::Grouping)) continue;
+    if (!tag_.DropUnsupported) return kGroupingMismatch;
+    Request(frame, FrameFormat::Grouping, DataFormat(frame) & FrameFormat::Grouping);
+    warnings_ |= kWarnDropped;
+  }
+  return kSaved;
+}
+
+// Builds every frame header, feeds the CRC and returns the tag's size
+// without padding.
+uint64_t SaveRun::SizeWithoutPadding() {
+  uint64_t size = kId3v2HeaderSize;
+  if (crc_) tag_.TagFlags |= TagFlag::ExtendedHeader;
+  bool extended = tag_.TagFlags & TagFlag::ExtendedHeader;
+  if (major_ == 3) {
+    if (crc_) size += 4;
+    if (extended) size += 10;
+  } else {
+    if (crc_) size += 6;
+    if (extended) {
+      size += 6;
+      if (tag_.ExtendedFlags & ExtendedFlag::Update) size += 1;
+      if (tag_.ExtendedFlags & ExtendedFlag::Restrictions) size += 2;
+    }
+  }
+  frameHeaders_.clear();
+  frameHeaders_.reserve(Count());
+  for (uint32_t i = 0; i < Count(); ++i) {
+    TFrameRecord &frame = Frame(i);
+    const std::vector<uint8_t> &data = DataOf(frame);
+    FrameHeaderFields fields{frame.ID.c_str(), WriteStatus(frame), WriteFormat(frame),
+                             static_cast<uint32_t>(data.size()), frame.DataLength,
+                             frame.EncryptionMethod, frame.GroupID};
+    HeaderBytes header;
+    if (major_ == 3) {
+      if (unsync_) fields.bodySize = ResyncedSize(data);
+      header = FrameHeader23(fields);
+      if (unsync_) header = UnsyncFrameHeader(header, data.empty() ? nullptr : data.data());
+    } else {
+      header = FrameHeader24(fields);
+    }
+    if (crc_) {
+      tag_.StatusText = "Calculating CRC-32";
+      crcRegister_.Update(header.bytes, header.size);
+      crcRegister_.Update(data.data(), data.size());
+    }
+    size += header.size + data.size();
+    frameHeaders_.push_back(header);
+  }
+  return size;
+}
+
+void SaveRun::ChoosePadding(uint64_t &size) {
+  const uint32_t block = tag_.PaddingBlock;
+  const uint32_t newSize = static_cast<uint32_t>(size);
+  const uint32_t oldSize = static_cast<uint32_t>(oldSize_);
+  bool aligned = tag_.PaddingMode == 2 || (tag_.PaddingMode == 1 && size > oldSize_);
+  if (tag_.PaddingMode == 1 && size <= oldSize_) {
+    tag_.PaddingSize = oldSize - newSize;
+    aligned = tag_.PaddingThreshold >= block;
+  }
+  if (aligned) tag_.PaddingSize = AlignedPadding(streamSize_, oldSize, newSize, block);
+  if (major_ == 3 && unsync_) {
+    // The padding-size and CRC fields of the extended header gain zero bytes.
+    HeaderBytes fields;
+    fields.Push32(tag_.PaddingSize);
+    if (crc_) fields.Push32(crcRegister_.Value());
+    if (tag_.TagFlags & TagFlag::ExtendedHeader) size += UnsyncInsertions(fields.bytes, fields.size);
+  }
+  size += tag_.PaddingSize;
+  if (major_ == 4 && crc_) crcRegister_.UpdateZeros(tag_.PaddingSize);
+}
+
+void SaveRun::Write(const RoomPlan &plan) {
+  ProgressMeter meter(tag_.Progress, 10, plan.BytesToMove() + plan.newSize);
+  tag_.StatusText = "Re-positioning audio data";
+  MakeRoom(stream_, plan, meter);
+
+  tag_.StatusText = "Writing new tag";
+  CheckedSeek(stream_, start_);
+  TagWriter out(stream_, meter);
+  // No footer is written, so the header never announces one.
+  uint8_t flags = tag_.TagFlags & (major_ == 3 ? 0xE0 : 0xF0) & ~TagFlag::Footer;
+  HeaderBytes header = TagHeader(major_, flags, static_cast<uint32_t>(plan.newSize - kId3v2HeaderSize));
+  out.Put(header.bytes, header.size);
+  if (tag_.TagFlags & TagFlag::ExtendedHeader) {
+    HeaderBytes extended =
+        major_ == 3 ? ExtendedHeader23(crc_, tag_.PaddingSize, crcRegister_.Value(), unsync_)
+                    : ExtendedHeader24(tag_.ExtendedFlags, crcRegister_.Value(), tag_.Restrictions);
+    out.Put(extended.bytes, extended.size);
+  }
+  for (uint32_t i = 0; i < Count(); ++i) {
+    out.Put(frameHeaders_[i].bytes, frameHeaders_[i].size);
+    const std::vector<uint8_t> &data = DataOf(Frame(i));
+    out.Put(data.data(), data.size());
+  }
+  out.PutZeros(tag_.PaddingSize);
+  out.Flush();
+  CutToNewEnd(stream_, plan);
+}
+
+uint16_t SaveRun::Run() {
+  if (major_ == 255) major_ = tag_.MajorVersion;
+  if (minor_ == 255) minor_ = tag_.MinorVersion;
+  if (major_ != 3 && major_ != 4) return kBadVersion;
+  if (minor_ != 0) return kBadRevision;
+  if (Count() == 0) return kNoFrames;
+
+  tag_.Progress = 0;
+  tag_.StatusText = "Preparing tag";
+  streamSize_ = CheckedSize(stream_);
+  if (streamSize_ < start_) return kStartBeyondEnd;
+  CheckedSeek(stream_, start_);
+
+  SpreadUnsync();
+  if (!TidyFrames()) return kNoFrames;
+  if (uint16_t failure = FillDataLengths()) return failure;
+  ApplyCompression();
+  if (uint16_t failure = CheckEncryption()) return failure;
+  ApplyUnsync();
+  if (uint16_t failure = CheckGrouping()) return failure;
+
+  oldSize_ = OldTagSize(stream_, start_, streamSize_);
+  unsync_ = tag_.TagFlags & TagFlag::Unsynchronisation;
+  crc_ = tag_.ExtendedFlags & ExtendedFlag::CRC;
+  uint64_t size = SizeWithoutPadding();
+  ChoosePadding(size);
+  if (size - kId3v2HeaderSize >= 0x10000000) return kTooLarge;
+
+  Write(RoomPlan{start_, streamSize_, oldSize_, size});
+
+  const uint16_t result = warnings_;
+  tag_.MajorVersion = major_;
+  tag_.MinorVersion = minor_;
+  tag_.TagFlags &= static_cast<uint8_t>(~TagFlag::Footer);
+  tag_.TagSize = static_cast<uint32_t>(size);
+  tag_.TagCRC = crcRegister_.Value();
+  tag_.LastResult = result;
+  tag_.TagStart = start_;
+  tag_.Progress = 100;
+  tag_.StatusText = "Save Complete";
+  return result;
+}
+
+uint16_t FaultCode(const StreamFault &fault) {
+  switch (fault.kind()) {
+    case StreamFault::Kind::Read: return kReadError;
+    case StreamFault::Kind::Write: return kWriteError;
+    case StreamFault::Kind::InputOutput: break;
+  }
+  return kInOutError;
+}
+
+uint16_t RunSave(Tid3v2tag &tag, TagStream &stream, uint8_t major, uint8_t minor, uint32_t start) {
+  try {
+    return SaveRun(tag, stream, major, minor, start).Run();
+  } catch (const StreamFault &fault) {
+    return FaultCode(fault);
+  }
+}
+
+}  // namespace
+
+uint16_t Tid3v2tag::SaveTag(const std::string &fileName, uint8_t major, uint8_t minor, int64_t start) {
+  return SaveTagToFile(*this, fileName, major, minor, start);
+}
+
+uint16_t Tid3v2tag::SaveTagToStream(TagStream &stream, uint8_t major, uint8_t minor, int64_t start) {
+  return SaveTagToOpenStream(*this, stream, major, minor, start);
+}
+
+uint16_t SaveTagToFile(Tid3v2tag &tag, const std::string &fileName, uint8_t major, uint8_t minor,
+                       int64_t start) {
+  const bool ownFile = fileName == "=";
+  const uint32_t offset = start >= 0 ? static_cast<uint32_t>(start) : ownFile ? tag.TagStart : 0;
+  const std::string name = ownFile ? tag.FileName : fileName;
+  if (tag.LastResult >= 0x0100) return kTagHoldsError;
+  if (!FileExists(name)) return kOpenFailed;
+  if (FileIsProtected(name)) return kProtected;
+  std::unique_ptr<FileStream> file = FileStream::Open(name, FileStream::Mode::ReadWrite);
+  if (!file) return kOpenFailed;
+  uint16_t result = RunSave(tag, *file, major, minor, offset);
+  if (result < 0x0100) tag.FileName = name;
+  return result;
+}
+
+uint16_t SaveTagToOpenStream(Tid3v2tag &tag, TagStream &stream, uint8_t major, uint8_t minor,
+                             int64_t start) {
+  const uint32_t offset = start >= 0 ? static_cast<uint32_t>(start) : tag.TagStart;
+  if (tag.LastResult >= 0x0100) return kTagHoldsError;
+  return RunSave(tag, stream, major, minor, offset);
+}
+
+}  // namespace sondral
