@@ -1,13 +1,10 @@
 // KillTag: the bytes after the tag move forward over it and the file is
 // shortened by the tag's size. The tag object keeps everything but its
 // progress, so a later save writes the same tag back.
-#include <algorithm>
-
 #include "id3v2_save.h"
 #include "id3v2_save_io.h"
 #include "id3v2_save_room.h"
 #include "id3v2_tag.h"
-#include "id3v2_tag_header.h"
 
 namespace sondral {
 
@@ -19,14 +16,7 @@ uint8_t RemoveTag(Tid3v2tag &tag, TagStream &file) {
   const uint64_t size = CheckedSize(file);
   const uint64_t start = tag.TagStart;
   if (size < start) return kRemoved;
-  Id3v2Header header;
-  uint64_t tagSize = 0;
-  switch (ReadId3v2Header(file, start, header)) {
-    case HeaderLookup::Found: tagSize = std::min(header.TotalSize(), size - start); break;
-    case HeaderLookup::NoTag: break;
-    case HeaderLookup::ReadError:
-    case HeaderLookup::InOutError: return kInOutError;
-  }
+  const uint64_t tagSize = OldTagSize(file, start, size);
   if (tagSize == 0) return kNoTag;
   const uint64_t following = size - start - tagSize;
   ProgressMeter meter(tag.Progress, 0, following);

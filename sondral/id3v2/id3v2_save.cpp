@@ -11,13 +11,14 @@
 #include "id3v2_save_layout.h"
 #include "id3v2_save_room.h"
 #include "id3v2_tag.h"
-#include "id3v2_tag_header.h"
 
 namespace sondral {
 
 using namespace save_result;
 
 namespace {
+
+constexpr uint64_t kTagHeaderSize = 10;
 
 // ---- how the save reaches a frame of the model --------------------------
 
@@ -41,18 +42,6 @@ uint32_t ResyncedSize(const std::vector<uint8_t> &data) {
     if (data[i] == 0x00 && data[i - 1] == 0xFF && (data[i + 1] == 0x00 || data[i + 1] >= 0xE0)) ++removed;
   return static_cast<uint32_t>(data.size()) - removed;
 }
-
-uint64_t OldTagSize(TagStream &stream, uint64_t start, uint64_t streamSize) {
-  Id3v2Header header;
-  switch (ReadId3v2Header(stream, start, header)) {
-    case HeaderLookup::Found: return std::min(header.TotalSize(), streamSize - start);
-    case HeaderLookup::NoTag: return 0;
-    case HeaderLookup::ReadError: throw StreamFault(StreamFault::Kind::Read);
-    case HeaderLookup::InOutError: break;
-  }
-  throw StreamFault(StreamFault::Kind::InputOutput);
-}
-
 
 // One save from its checks to its last byte. The working state lives here,
 // for this save only.
@@ -195,7 +184,7 @@ uint16_t SaveRun::CheckGrouping() {
 // Builds every frame header, feeds the CRC and returns the tag's size
 // without padding.
 uint64_t SaveRun::SizeWithoutPadding() {
-  uint64_t size = kId3v2HeaderSize;
+  uint64_t size = kTagHeaderSize;
   if (crc_) tag_.TagFlags |= TagFlag::ExtendedHeader;
   bool extended = tag_.TagFlags & TagFlag::ExtendedHeader;
   if (major_ == 3) {
@@ -267,7 +256,7 @@ void SaveRun::Write(const RoomPlan &plan) {
   TagWriter out(stream_, meter);
   // No footer is written, so the header never announces one.
   uint8_t flags = tag_.TagFlags & (major_ == 3 ? 0xE0 : 0xF0) & ~TagFlag::Footer;
-  HeaderBytes header = TagHeader(major_, flags, static_cast<uint32_t>(plan.newSize - kId3v2HeaderSize));
+  HeaderBytes header = TagHeader(major_, flags, static_cast<uint32_t>(plan.newSize - kTagHeaderSize));
   out.Put(header.bytes, header.size);
   if (tag_.TagFlags & TagFlag::ExtendedHeader) {
     HeaderBytes extended =
@@ -311,7 +300,7 @@ uint16_t SaveRun::Run() {
   crc_ = tag_.ExtendedFlags & ExtendedFlag::CRC;
   uint64_t size = SizeWithoutPadding();
   ChoosePadding(size);
-  if (size - kId3v2HeaderSize >= 0x10000000) return kTooLarge;
+  if (size - kTagHeaderSize >= 0x10000000) return kTooLarge;
 
   Write(RoomPlan{start_, streamSize_, oldSize_, size});
 

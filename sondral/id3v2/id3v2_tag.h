@@ -20,6 +20,10 @@
 struct SondralStream;
 
 namespace sondral {
+class TagStream;  // io/tag_stream.h
+}  // namespace sondral
+
+namespace sondral {
 
 // Bits of Tid3v2tag::TagFlags, in the header's own layout.
 namespace TagFlag {
@@ -170,6 +174,15 @@ class Tid3v2tag final {
   // ---- Loading (id3v2_load.cpp) ------------------------------------------
 
   // ---- Saving (id3v2_save.cpp) and removal (id3v2_kill.cpp) --------------
+  // Writes the tag at start of the file (fileName "=": the tag's own
+  // FileName) or stream, moving what follows the old tag in place. major and
+  // minor 255 keep the tag's own version; a negative start means TagStart
+  // for "=" and for a stream, 0 for a named file. Returns the save result
+  // word (id3v2_save.h).
+  uint16_t SaveTag(const std::string &fileName, uint8_t major, uint8_t minor, int64_t start);
+  uint16_t SaveTagToStream(TagStream &stream, uint8_t major, uint8_t minor, int64_t start);
+  // Removes the tag at TagStart from FileName; the removal result.
+  uint8_t KillTag();
 
   // ---- Frame content (id3v2_text.cpp, id3v2_comment.cpp, ...) ------------
   // Results are FrameContentResult codes (frame_content_result.h) for text,

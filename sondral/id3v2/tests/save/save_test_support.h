@@ -65,8 +65,10 @@ inline Bytes operator+(Bytes a, const Bytes &b) {
 
 // A text frame body: encoding byte 0 (ISO-8859-1), then the text.
 inline Bytes Latin1(const std::string &text) {
-  Bytes body(text.size() + 1, 0);
-  std::copy(text.begin(), text.end(), body.begin() + 1);
+  Bytes body;
+  body.reserve(text.size() + 1);
+  body.push_back(0);
+  for (char c : text) body.push_back(static_cast<uint8_t>(c));
   return body;
 }
 
