@@ -1,0 +1,65 @@
+// The bounded window through which a load reads a tag body. Whatever the
+// size of the tag, the window holds at most 64 KiB; large frame bodies of a
+// tag without whole-tag unsynchronisation go straight from the stream into
+// the frame's own buffer. For a 2.3 tag with the unsynchronisation flag the
+// window removes the inserted zero bytes as the body streams through,
+// treating the body as one sequence across refills.
+#ifndef SONDRAL_ID3V2_ID3V2_READ_WINDOW_H
+#define SONDRAL_ID3V2_ID3V2_READ_WINDOW_H
+
+#include <cstdint>
+#include <memory>
+
+#include "io/tag_stream.h"
+
+namespace sondral {
+
+// A failure of the stream under a load, carrying the load error code
+// (high byte of the result word).
+struct StreamFailure {
+  uint8_t code;
+};
+constexpr uint8_t kLoadReadError = 0x03;
+constexpr uint8_t kLoadInOutError = 0x05;
+
+class ReadWindow {
+ public:
+  static constexpr uint32_t kCapacity = 65536;
+  static constexpr uint32_t kBlockSize = 16384;
+
+  // The stream stands at the first body byte; bodySize bytes belong to the
+  // body. Throws StreamFailure when the stream reads short.
+  ReadWindow(TagStream &stream, uint32_t bodySize, bool removeUnsync);
+
+  // Body bytes not yet handed out: those still in the stream plus those in
+  // the window. With unsynchronisation removal this is an upper bound.
+  uint64_t BytesLeft() const { return unloaded_ + (rawEnd_ - readPos_); }
+  // Body bytes taken from the stream so far.
+  uint32_t BytesLoaded() const { return bodySize_ - unloaded_; }
+
+  // Copies the next count body bytes to out. False when the body ends
+  // first (out then holds the bytes there were). Throws StreamFailure.
+  bool Read(uint8_t *out, uint32_t count);
+
+ private:
+  void Refill();
+  // Removes the inserted zeros from [availEnd_, rawEnd_) in place. A zero
+  // after 0xFF whose fate hangs on a byte not yet loaded stays undecided at
+  // the end, outside the available bytes.
+  void RemoveUnsync();
+
+  TagStream &stream_;
+  std::unique_ptr<uint8_t[]> buffer_;
+  uint32_t capacity_;
+  uint32_t bodySize_;
+  uint32_t unloaded_;    // body bytes still in the stream
+  uint32_t readPos_ = 0;   // next byte to hand out
+  uint32_t availEnd_ = 0;  // end of the bytes ready to hand out
+  uint32_t rawEnd_ = 0;    // end of the loaded bytes (availEnd_ + undecided)
+  bool removeUnsync_;
+  uint8_t previousRaw_ = 0;  // the body byte before the first undecided one
+};
+
+}  // namespace sondral
+
+#endif
