@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Linux build, the sanitizer build, the
-# Windows build under Wine. Ends with one summary line.
+# Windows build under Wine, and the fuzz targets (their seeds, then a minute
+# of fuzzing each). Ends with one summary line.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh || exit 1
 jobs=$(nproc)
-presets=(default asan mingw)
+presets=(default asan mingw fuzz)
 passed=0; failed=0; skipped=0; broken=()
 for preset in "${presets[@]}"; do
   echo "=== $preset ==="

@@ -213,11 +213,28 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_FrameIsCompressed(SondralHandle tag, int3
   ID3v2 loading (ordinals 34, 33)
 ======================================================================== */
 
-/* Loads the tag at the start of fileName; the 16-bit load result word
-   (error code in the high byte, warning bits in the low byte). */
+/* Loads the ID3v2.3 or 2.4 tag at the start of fileName into tag, replacing
+   its frames. Returns the 16-bit load result word, zero-extended: the error
+   code in the high byte, warning bits in the low byte. Errors:
+     0x0100 no such file, or it cannot be opened (also for a NULL handle)
+     0x0300 read error            0x0500 input/output error
+     0x0800 start at or past the end of the file
+     0x1000 no ID3v2 tag there (the frames are kept: add to them and save)
+     0x1100 not version 2.3 or 2.4    0x1200 revision refused
+     0x2000 tag size reaches past the end of the file
+     0x2100 invalid frame ID         0xFE00 inconsistent tag body
+   With 0x2000 and above the frames read so far are kept, and ID3v2_Save and
+   ID3v2_Kill refuse to write until a later load succeeds; so they do after
+   a read or input/output error inside the tag's body. Warnings:
+     0x80 undefined header flags     0x40 undefined extended-header flags
+     0x10 non-zero revision          0x04 stated padding size differs (2.3)
+   No failure value: every outcome is a result word. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_Load(SondralHandle tag, const char *fileName);
-/* Loads the tag at offset start of the client's stream; the load result
-   word. */
+/* Loads the tag at byte offset start of the client's stream (*stream; the
+   low 32 bits of start are used), with the result words of ID3v2_Load. A
+   read that returns fewer bytes than asked is a read error (0x0300). The
+   stream stays the caller's and is left wherever the load moved it. A NULL
+   handle, stream variable or stream gives 0x0100. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_LoadFromStream(SondralHandle tag, SondralStream **stream,
                                                      int64_t start);
 

@@ -1,0 +1,329 @@
+// LoadTag and LoadTagFromStream: the header check, both body parsers, the
+// extended headers and the frame loop. The body comes through a ReadWindow,
+// so memory stays bounded whatever the tag declares; every size read from
+// the tag is checked against the body bytes that really exist before
+// anything is allocated for it.
+#include "id3v2_load.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "id3v2_read_window.h"
+#include "id3v2/id3v2_tag.h"
+#include "id3v2_tag_header.h"
+
+namespace sondral {
+
+using namespace load_result;
+
+namespace {
+
+// Thrown inside the body parser to stop it with an error code; the frames
+// read so far stay.
+struct BodyStop {
+  uint16_t error;
+};
+
+// Extended-header flags as the tag holds them (2.4 positions).
+constexpr uint8_t kExtFlagUpdate = 0x40;
+constexpr uint8_t kExtFlagCRC = 0x20;
+constexpr uint8_t kExtFlagRestrictions = 0x10;
+
+constexpr uint8_t kMP3ePadding[4] = {0x4D, 0x50, 0x33, 0x65};
+// A 2.3 frame may not end further than this from the tag's first byte.
+constexpr uint64_t kMaxFrameEnd23 = 0x10000000;
+
+class BodyParser {
+ public:
+  BodyParser(Tid3v2tag &tag, TagStream &stream, uint64_t streamSize)
+      : tag_(tag), stream_(stream), streamSize_(streamSize) {}
+
+  // Parses flags, extended header and frames after the header; returns the
+  // result word with the warnings given.
+  uint16_t Run(const Id3v2Header &header, uint16_t warnings);
+
+ private:
+  void ReadExtendedHeader23(ReadWindow &window);
+  void ReadExtendedHeader24(ReadWindow &window);
+  void ClearExtendedHeader();
+  void ReadFrames(ReadWindow &window);
+  // Parses one frame after its 10 header bytes.
+  void ReadFrame(ReadWindow &window, const uint8_t *frameHeader);
+  void Take(ReadWindow &window, uint8_t *out, uint32_t count) {
+    if (!window.Read(out, count)) throw BodyStop{kInconsistentBody};
+    bodyRead_ += count;
+  }
+  void UpdateProgress(const ReadWindow &window) {
+    uint64_t read = uint64_t{kId3v2HeaderSize} + window.BytesLoaded();
+    tag_.Progress = static_cast<uint8_t>(read * 100 / (uint64_t{tag_.TagSize} + kId3v2HeaderSize));
+  }
+
+  Tid3v2tag &tag_;
+  TagStream &stream_;
+  uint64_t streamSize_;
+  uint8_t major_ = 0;
+  uint16_t warnings_ = 0;
+  uint64_t bodyRead_ = 0;  // body bytes handed out by the window
+};
+
+uint16_t BodyParser::Run(const Id3v2Header &header, uint16_t warnings) {
+  major_ = header.major;
+  warnings_ = warnings;
+  const uint8_t defined = major_ == 3 ? 0xE0 : 0xF0;
+  tag_.TagFlags = header.flags & defined;
+  if (header.flags & ~defined) warnings_ |= kWarnHeaderFlags;
+  tag_.TagSize = header.size;
+  if (streamSize_ < uint64_t{tag_.TagStart} + kId3v2HeaderSize + tag_.TagSize)
+    return kTagBeyondEnd | warnings_;
+
+  // Whole-tag unsynchronisation is undone here for 2.3 only; 2.4 frames
+  // carry their own flag and keep their data as stored.
+  ReadWindow window(stream_, tag_.TagSize, major_ == 3 && (header.flags & kTagFlagUnsync));
+  UpdateProgress(window);
+  try {
+    const bool extended = (header.flags & kTagFlagExtendedHeader) != 0;
+    if (extended && major_ == 3 && window.BytesLeft() > 10)
+      ReadExtendedHeader23(window);
+    else if (extended && major_ == 4 && window.BytesLeft() > 6)
+      ReadExtendedHeader24(window);
+    else
+      ClearExtendedHeader();
+    tag_.ClearFrames();
+    ReadFrames(window);
+  } catch (const BodyStop &stop) {
+    return stop.error | warnings_;
+  }
+  return warnings_;
+}
+
+void BodyParser::ClearExtendedHeader() {
+  tag_.ExtendedHeaderSize = 0;
+  tag_.PaddingSize = 0;
+  tag_.TagCRC = 0;
+  tag_.Restrictions = 0;
+  tag_.ExtendedFlags &= static_cast<uint8_t>(~(kExtFlagUpdate | kExtFlagCRC | kExtFlagRestrictions));
+}
+
+void BodyParser::ReadExtendedHeader23(ReadWindow &window) {
+  uint8_t e[10];
+  Take(window, e, sizeof e);
+  tag_.ExtendedHeaderSize = BigEndian32(e);
+  const bool crc = (e[4] & 0x80) != 0;
+  tag_.ExtendedFlags = crc ? kExtFlagCRC : 0;
+  if ((e[4] & 0x7F) || e[5]) warnings_ |= kWarnExtendedFlags;
+  tag_.PaddingSize = BigEndian32(e + 6);
+  tag_.Restrictions = 0;
+  tag_.TagCRC = 0;
+  // Only the standard layout with CRC (10 bytes after the size) carries
+  // one; the bytes of any other size are taken for frames.
+  if (crc && tag_.ExtendedHeaderSize == 10) {
+    uint8_t c[4];
+    Take(window, c, sizeof c);
+    tag_.TagCRC = BigEndian32(c);
+  }
+}
+
+void BodyParser::ReadExtendedHeader24(ReadWindow &window) {
+  uint8_t sizeBytes[4];
+  Take(window, sizeBytes, sizeof sizeBytes);
+  const uint32_t size = SyncSafe28(sizeBytes);
+  tag_.ExtendedHeaderSize = size;
+  if (size < 6 || size - 4 > window.BytesLeft()) throw BodyStop{kInconsistentBody};
+  std::vector<uint8_t> e(size);
+  std::copy(sizeBytes, sizeBytes + 4, e.begin());
+  Take(window, e.data() + 4, size - 4);
+
+  const uint32_t flagBytes = e[4];
+  if (flagBytes == 0) throw BodyStop{kInconsistentBody};
+  const uint8_t flags = e[5];
+  tag_.PaddingSize = 0;
+  tag_.TagCRC = 0;
+  tag_.Restrictions = 0;
+  tag_.ExtendedFlags = flags & (kExtFlagUpdate | kExtFlagCRC | kExtFlagRestrictions);
+  if ((flags & 0x8F) || flagBytes > 1) warnings_ |= kWarnExtendedFlags;
+
+  // Flag data: for each flag set, a length byte and that many bytes, in
+  // the order of the flag bits. An item reaching past the extended header
+  // makes the body inconsistent.
+  uint64_t pos = 5 + uint64_t{flagBytes};
+  auto item = [&](uint32_t &length) -> const uint8_t * {
+    if (pos >= size) throw BodyStop{kInconsistentBody};
+    length = e[pos];
+    if (pos + 1 + length > size) throw BodyStop{kInconsistentBody};
+    const uint8_t *data = e.data() + pos + 1;
+    pos += 1 + length;
+    return data;
+  };
+  uint32_t length = 0;
+  if (flags & 0x80) item(length);
+  if (flags & kExtFlagUpdate) item(length);
+  if (flags & kExtFlagCRC) {
+    const uint8_t *d = item(length);
+    if (length < 5) throw BodyStop{kInconsistentBody};
+    uint64_t crc = 0;
+    for (int i = 0; i < 5; ++i) crc = (crc << 7) | (d[i] & 0x7Fu);
+    tag_.TagCRC = static_cast<uint32_t>(crc);
+  }
+  if (flags & kExtFlagRestrictions) {
+    const uint8_t *d = item(length);
+    if (length < 1) throw BodyStop{kInconsistentBody};
+    tag_.Restrictions = d[0];
+  }
+}
+
+bool IsPadding(const uint8_t *bytes, uint32_t count) {
+  if (count >= 4 && std::equal(kMP3ePadding, kMP3ePadding + 4, bytes)) return true;
+  return std::all_of(bytes, bytes + count, [](uint8_t b) { return b == 0; });
+}
+
+void BodyParser::ReadFrames(ReadWindow &window) {
+  while (window.BytesLeft() > 0) {
+    uint8_t frameHeader[kId3v2HeaderSize];
+    const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(kId3v2HeaderSize, window.BytesLeft()));
+    Take(window, frameHeader, count);
+    const uint64_t left = window.BytesLeft();
+
+    if (IsPadding(frameHeader, count)) {
+      if (left == 0) {
+        tag_.PaddingSize = count;
+      } else {
+        const uint64_t found64 = count + left;
+        const uint32_t found = static_cast<uint32_t>(found64);
+        if (major_ == 4 || tag_.PaddingSize == 0)
+          tag_.PaddingSize = found;
+        else if (tag_.PaddingSize != found)
+          warnings_ |= kWarnPaddingSize;
+      }
+      return;
+    }
+    // A frame header cut off by the end of the tag, or a frame with no data
+    // at its very end: tolerated only when an extended header declared
+    // padding.
+    if (left == 0) {
+      if (tag_.PaddingSize == 0) throw BodyStop{kInconsistentBody};
+      return;
+    }
+    ReadFrame(window, frameHeader);
+    UpdateProgress(window);
+  }
+}
+
+void BodyParser::ReadFrame(ReadWindow &window, const uint8_t *h) {
+  const uint32_t index = tag_.AddFrame(std::string(reinterpret_cast<const char *>(h), 4));
+  if (index == 0) throw BodyStop{kBadFrameId};
+  TFrameRecord &frame = tag_.Frames.At(index);
+
+  uint32_t size = major_ == 3 ? BigEndian32(h + 4) : SyncSafe28(h + 4);
+  if (size > window.BytesLeft()) throw BodyStop{kInconsistentBody};
+  if (major_ == 3 && kId3v2HeaderSize + bodyRead_ + size > kMaxFrameEnd23) throw BodyStop{kInconsistentBody};
+
+  uint8_t status, format;
+  uint32_t extra = 0;
+  if (major_ == 3) {
+    // 2.3 flags moved to the 2.4 layout that the frame list holds.
+    status = static_cast<uint8_t>(h[8] >> 1);
+    format = 0;
+    if (h[9] & 0x20) format |= FrameFormat::Grouping;
+    if (h[9] & 0x80) format |= FrameFormat::Compression | FrameFormat::DataLengthIndicator;
+    if (h[9] & 0x40) format |= FrameFormat::Encryption;
+    extra = ((format & FrameFormat::Compression) ? 4 : 0) + ((format & FrameFormat::Encryption) ? 1 : 0) +
+            ((format & FrameFormat::Grouping) ? 1 : 0);
+  } else {
+    status = h[8];
+    format = h[9];
+    extra = ((format & FrameFormat::Grouping) ? 1 : 0) + ((format & FrameFormat::Encryption) ? 1 : 0) +
+            ((format & FrameFormat::DataLengthIndicator) ? 4 : 0);
+  }
+  frame.DataFlags = TFrameFlags{status, format};
+  frame.WriteFlags = frame.DataFlags;
+  // Extra header bytes that do not fit into the frame's size would leave
+  // a negative data size.
+  if (extra > size) throw BodyStop{kInconsistentBody};
+
+  uint8_t b[4];
+  if (major_ == 3) {
+    if (format & FrameFormat::Compression) { Take(window, b, 4); frame.DataLength = BigEndian32(b); }
+    if (format & FrameFormat::Encryption) { Take(window, b, 1); frame.EncryptionMethod = b[0]; }
+    if (format & FrameFormat::Grouping) { Take(window, b, 1); frame.GroupID = b[0]; }
+  } else {
+    if (format & FrameFormat::Grouping) { Take(window, b, 1); frame.GroupID = b[0]; }
+    if (format & FrameFormat::Encryption) { Take(window, b, 1); frame.EncryptionMethod = b[0]; }
+    if (format & FrameFormat::DataLengthIndicator) { Take(window, b, 4); frame.DataLength = SyncSafe28(b); }
+  }
+  size -= extra;
+  std::vector<uint8_t> &data = frame.Data;
+  data.resize(size);
+  try {
+    Take(window, data.data(), size);
+  } catch (const BodyStop &) {
+    data.clear();  // the body ended inside the frame
+    throw;
+  }
+}
+
+uint16_t LoadCore(Tid3v2tag &tag, TagStream &stream, uint32_t start, uint64_t streamSize) {
+  tag.Loaded = false;
+  tag.Progress = 0;
+  tag.StatusText = "Loading tag";
+  if (streamSize - start < kId3v2HeaderSize) return kNoTag;
+  uint8_t bytes[kId3v2HeaderSize];
+  if (!stream.ReadExactly(bytes, kId3v2HeaderSize)) return kReadError;
+  Id3v2Header header;
+  if (!ParseId3v2Header(bytes, header)) return kNoTag;
+  tag.MajorVersion = header.major;
+  tag.MinorVersion = header.revision;
+  tag.TagStart = start;
+  if (header.major != 3 && header.major != 4) return kUnsupportedVersion;
+  if (header.revision != 0 && !tag.AcceptRevisions) return kRevisionRefused;
+  const uint16_t warnings = header.revision != 0 ? kWarnRevision : 0;
+
+  uint16_t word;
+  try {
+    word = BodyParser(tag, stream, streamSize).Run(header, warnings);
+  } catch (const StreamFailure &failure) {
+    // The tag in the stream could not be read whole: what the object holds
+    // now must not be saved over it, so saving stays blocked until a later
+    // load succeeds.
+    tag.LastResult = static_cast<uint16_t>(failure.code << 8);
+    throw;
+  } catch (...) {
+    tag.LastResult = kInOutError;
+    throw;
+  }
+  tag.LastResult = word;
+  tag.Loaded = true;
+  tag.Progress = 100;
+  tag.StatusText = "Load Complete";
+  return word;
+}
+
+}  // namespace
+
+uint16_t LoadTagFromOpenStream(Tid3v2tag &tag, TagStream &stream, int64_t start,
+                               const std::string &fileName) {
+  // Offsets inside the engine are 32-bit: the low half of start is used.
+  const uint32_t offset = static_cast<uint32_t>(start);
+  try {
+    const int64_t size = stream.Size();
+    if (size < 0) return kInOutError;
+    if (static_cast<uint64_t>(size) <= offset) return kStartBeyondEnd;
+    if (stream.Seek(offset, SeekOrigin::Begin) != offset) return kInOutError;
+    tag.FileName = fileName;
+    return LoadCore(tag, stream, offset, static_cast<uint64_t>(size));
+  } catch (const StreamFailure &failure) {
+    return static_cast<uint16_t>(failure.code << 8);
+  }
+}
+
+uint16_t Tid3v2tag::LoadTag(const std::string &fileName, int64_t start) {
+  if (!FileExists(fileName)) return kOpenFailed;
+  auto file = FileStream::Open(fileName, FileStream::Mode::Read);
+  if (!file) return kOpenFailed;
+  return LoadTagFromOpenStream(*this, *file, start, fileName);
+}
+
+uint16_t Tid3v2tag::LoadTagFromStream(TagStream &stream, int64_t start) {
+  return LoadTagFromOpenStream(*this, stream, start, std::string());
+}
+
+}  // namespace sondral
