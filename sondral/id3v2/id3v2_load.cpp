@@ -177,7 +177,12 @@ bool IsPadding(const uint8_t *bytes, uint32_t count) {
 }
 
 void BodyParser::ReadFrames(ReadWindow &window) {
-  while (window.BytesLeft() > 0) {
+  for (;;) {
+    // The next frame header and a little more into the window first: with
+    // unsynchronisation removed, only the bytes already loaded are counted
+    // exactly, so near the body's end they must all be loaded.
+    window.Prefetch(2 * kId3v2HeaderSize);
+    if (window.BytesLeft() == 0) return;
     uint8_t frameHeader[kId3v2HeaderSize];
     const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(kId3v2HeaderSize, window.BytesLeft()));
     Take(window, frameHeader, count);

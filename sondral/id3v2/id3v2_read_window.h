@@ -37,6 +37,12 @@ class ReadWindow {
   // Body bytes taken from the stream so far.
   uint32_t BytesLoaded() const { return bodySize_ - unloaded_; }
 
+  // Loads more of the body when fewer than count bytes are ready, so that
+  // BytesLeft() is exact once the body's end is in the window.
+  void Prefetch(uint32_t count) {
+    if (availEnd_ - readPos_ < count && unloaded_ > 0) Refill();
+  }
+
   // Copies the next count body bytes to out. False when the body ends
   // first (out then holds the bytes there were). Throws StreamFailure.
   bool Read(uint8_t *out, uint32_t count);

@@ -11,6 +11,7 @@
 #include "id3v2/id3v2_tag_header.h"
 #include "io/tag_stream.h"
 #include "load_test_tags.h"
+#include "memory_stream.h"
 
 namespace sondral {
 namespace {
@@ -147,6 +148,23 @@ TEST(Id3v2Load, WhatEachOutcomeLeavesInTheTag) {
     EXPECT_EQ(IdsOf(tag), (std::vector<std::string>{"TALB", "TIT2"}));
     EXPECT_TRUE(DataOf(tag, 2).empty());
     EXPECT_EQ(tag.LastResult, 0xFE00);
+  }
+}
+
+// A client stream that stops reading part-way: a read error. Inside the
+// tag's body it also blocks saving, since the frames held are then only a
+// part of the tag in the stream.
+TEST(Id3v2Load, ReadErrors) {
+  const Bytes big = Tag(3, 0, Frame(3, "APIC", Bytes(100000, 0x5A)) + Frame(3, "TIT2", kTitle));
+  for (int64_t budget : {4, 20000, 90000}) {
+    Tid3v2tag tag;
+    ASSERT_EQ(LoadBytes(tag, Tag(3, 0, Frame(3, "TIT2", kTitle))), 0);
+    sondral::test::MemoryStream client(big);
+    client.ReadBudget = budget;
+    ClientStream stream(client.Object());
+    EXPECT_EQ(tag.LoadTagFromStream(stream, 0), 0x0300) << budget;
+    EXPECT_FALSE(tag.Loaded) << budget;
+    EXPECT_EQ(tag.LastResult, budget < 10 ? 0 : 0x0300) << budget;
   }
 }
 

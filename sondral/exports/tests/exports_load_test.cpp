@@ -1,0 +1,96 @@
+// ID3v2_Load and ID3v2_LoadFromStream through the library's exports: real
+// files in a temporary folder and a client stream read at an offset.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "../../id3v2/tests/load_test_tags.h"
+#include "memory_stream.h"
+#include "sondral.h"
+
+namespace {
+
+using namespace sondral::testing;
+
+class ExportsLoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() / ("sondral-load-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder_);
+    tag_ = ID3v2_Create();
+  }
+  void TearDown() override {
+    ID3v2_Free(tag_);
+    std::filesystem::remove_all(folder_);
+  }
+  std::string Write(const std::string &name, const Bytes &bytes) {
+    const std::filesystem::path path = folder_ / name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+    return path.string();
+  }
+  std::string FrameID(int32_t index) {
+    const char *id = ID3v2_GetFrameID(tag_, index);
+    return id ? id : "(null)";
+  }
+
+  std::filesystem::path folder_;
+  SondralHandle tag_ = nullptr;
+};
+
+const Bytes kTitle = Bytes{0} + B("Title");
+const Bytes kTag24 = Tag(4, 0, Frame(4, "TIT2", kTitle) + Frame(4, "TPE1", kTitle) + Bytes(30, 0));
+
+TEST_F(ExportsLoad, LoadsAFile) {
+  const std::string path = Write("song.mp3", kTag24 + Bytes(5000, 0xFB));
+  EXPECT_EQ(ID3v2_Load(tag_, path.c_str()), 0);
+  EXPECT_EQ(ID3v2_Loaded(tag_), 1);
+  EXPECT_EQ(ID3v2_TagMajorVer(tag_), 4);
+  EXPECT_EQ(ID3v2_TagSize(tag_), static_cast<int64_t>(kTag24.size() - 10));
+  ASSERT_EQ(ID3v2_FrameCount(tag_), 2);
+  EXPECT_EQ(FrameID(1), "TIT2");
+  EXPECT_EQ(FrameID(2), "TPE1");
+  EXPECT_EQ(ID3v2_GetFrameSize(tag_, 1), static_cast<int32_t>(kTitle.size()));
+}
+
+TEST_F(ExportsLoad, FileOutcomes) {
+  EXPECT_EQ(ID3v2_Load(tag_, (folder_ / "missing.mp3").string().c_str()), 0x0100);
+  EXPECT_EQ(ID3v2_Load(tag_, nullptr), 0x0100);
+  EXPECT_EQ(ID3v2_Load(tag_, folder_.string().c_str()), 0x0100);  // a folder
+  EXPECT_EQ(ID3v2_Load(nullptr, Write("a.mp3", kTag24).c_str()), 0x0100);
+  EXPECT_EQ(ID3v2_Load(tag_, Write("empty.mp3", {}).c_str()), 0x0800);
+  EXPECT_EQ(ID3v2_Load(tag_, Write("short.mp3", B("ID3\x04")).c_str()), 0x1000);
+  EXPECT_EQ(ID3v2_Load(tag_, Write("cut.mp3", Bytes(kTag24.begin(), kTag24.end() - 1)).c_str()), 0x2000);
+}
+
+TEST_F(ExportsLoad, LoadsAClientStreamAtAnOffset) {
+  sondral::test::MemoryStream stream(Bytes(777, 0xFF) + kTag24 + Bytes(100, 0xFB));
+  SondralStream *object = stream.Object();
+  EXPECT_EQ(ID3v2_LoadFromStream(tag_, &object, 777), 0);
+  ASSERT_EQ(ID3v2_FrameCount(tag_), 2);
+  EXPECT_EQ(FrameID(2), "TPE1");
+  // The stream is the caller's: still usable, left where the load stopped.
+  EXPECT_EQ(stream.Bytes.size(), 777 + kTag24.size() + 100);
+
+  EXPECT_EQ(ID3v2_LoadFromStream(tag_, &object, 0), 0x1000);
+  EXPECT_EQ(ID3v2_LoadFromStream(tag_, &object, static_cast<int64_t>(stream.Bytes.size())), 0x0800);
+  SondralStream *none = nullptr;
+  EXPECT_EQ(ID3v2_LoadFromStream(tag_, &none, 0), 0x0100);
+  EXPECT_EQ(ID3v2_LoadFromStream(tag_, nullptr, 0), 0x0100);
+}
+
+TEST_F(ExportsLoad, ShortReadsAreReadErrors) {
+  const Bytes big = Tag(3, 0, Frame(3, "APIC", Bytes(200000, 0x5A)) + Frame(3, "TIT2", kTitle));
+  for (int64_t budget : {5, 10, 4000, 150000}) {
+    sondral::test::MemoryStream stream(big);
+    stream.ReadBudget = budget;
+    SondralStream *object = stream.Object();
+    EXPECT_EQ(ID3v2_LoadFromStream(tag_, &object, 0), 0x0300) << budget;
+    EXPECT_EQ(ID3v2_Loaded(tag_), 0) << budget;
+  }
+}
+
+}  // namespace
