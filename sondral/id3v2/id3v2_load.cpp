@@ -24,11 +24,6 @@ struct BodyStop {
   uint16_t error;
 };
 
-// Extended-header flags as the tag holds them (2.4 positions).
-constexpr uint8_t kExtFlagUpdate = 0x40;
-constexpr uint8_t kExtFlagCRC = 0x20;
-constexpr uint8_t kExtFlagRestrictions = 0x10;
-
 constexpr uint8_t kMP3ePadding[4] = {0x4D, 0x50, 0x33, 0x65};
 // A 2.3 frame may not end further than this from the tag's first byte.
 constexpr uint64_t kMaxFrameEnd23 = 0x10000000;
@@ -101,7 +96,7 @@ void BodyParser::ClearExtendedHeader() {
   tag_.PaddingSize = 0;
   tag_.TagCRC = 0;
   tag_.Restrictions = 0;
-  tag_.ExtendedFlags &= static_cast<uint8_t>(~(kExtFlagUpdate | kExtFlagCRC | kExtFlagRestrictions));
+  tag_.ExtendedFlags &= static_cast<uint8_t>(~(ExtendedFlag::Update | ExtendedFlag::CRC | ExtendedFlag::Restrictions));
 }
 
 void BodyParser::ReadExtendedHeader23(ReadWindow &window) {
@@ -109,7 +104,7 @@ void BodyParser::ReadExtendedHeader23(ReadWindow &window) {
   Take(window, e, sizeof e);
   tag_.ExtendedHeaderSize = BigEndian32(e);
   const bool crc = (e[4] & 0x80) != 0;
-  tag_.ExtendedFlags = crc ? kExtFlagCRC : 0;
+  tag_.ExtendedFlags = crc ? ExtendedFlag::CRC : 0;
   if ((e[4] & 0x7F) || e[5]) warnings_ |= kWarnExtendedFlags;
   tag_.PaddingSize = BigEndian32(e + 6);
   tag_.Restrictions = 0;
@@ -139,7 +134,7 @@ void BodyParser::ReadExtendedHeader24(ReadWindow &window) {
   tag_.PaddingSize = 0;
   tag_.TagCRC = 0;
   tag_.Restrictions = 0;
-  tag_.ExtendedFlags = flags & (kExtFlagUpdate | kExtFlagCRC | kExtFlagRestrictions);
+  tag_.ExtendedFlags = flags & (ExtendedFlag::Update | ExtendedFlag::CRC | ExtendedFlag::Restrictions);
   if ((flags & 0x8F) || flagBytes > 1) warnings_ |= kWarnExtendedFlags;
 
   // Flag data: for each flag set, a length byte and that many bytes, in
@@ -156,15 +151,15 @@ void BodyParser::ReadExtendedHeader24(ReadWindow &window) {
   };
   uint32_t length = 0;
   if (flags & 0x80) item(length);
-  if (flags & kExtFlagUpdate) item(length);
-  if (flags & kExtFlagCRC) {
+  if (flags & ExtendedFlag::Update) item(length);
+  if (flags & ExtendedFlag::CRC) {
     const uint8_t *d = item(length);
     if (length < 5) throw BodyStop{kInconsistentBody};
     uint64_t crc = 0;
     for (int i = 0; i < 5; ++i) crc = (crc << 7) | (d[i] & 0x7Fu);
     tag_.TagCRC = static_cast<uint32_t>(crc);
   }
-  if (flags & kExtFlagRestrictions) {
+  if (flags & ExtendedFlag::Restrictions) {
     const uint8_t *d = item(length);
     if (length < 1) throw BodyStop{kInconsistentBody};
     tag_.Restrictions = d[0];

@@ -172,6 +172,11 @@ class Tid3v2tag final {
   int ResyncFrameData(uint32_t index);
 
   // ---- Loading (id3v2_load.cpp) ------------------------------------------
+  // Load the ID3v2.3 / 2.4 tag at start (its low 32 bits) of a file or of a
+  // stream that stays the caller's, replacing the header fields and frames
+  // as the outcome allows. Returns the 16-bit result word (id3v2_load.h).
+  uint16_t LoadTag(const std::string &fileName, int64_t start);
+  uint16_t LoadTagFromStream(class TagStream &stream, int64_t start);
 
   // ---- Saving (id3v2_save.cpp) and removal (id3v2_kill.cpp) --------------
   // Writes the tag at start of the file (fileName "=": the tag's own

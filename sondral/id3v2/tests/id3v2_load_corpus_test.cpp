@@ -83,10 +83,12 @@ TEST_F(Corpus, LoadsEveryFileAsTheReferenceSays) {
 
     Tid3v2tag tag;
     EXPECT_EQ(tag.LoadTag(copy.string(), 0), word);
-    if (word >= 0x1000 && word < 0x2000) continue;
+    if (!ref.hasTag) continue;
     EXPECT_EQ(tag.MajorVersion, ref.major);
     EXPECT_EQ(tag.MinorVersion, ref.revision);
+    if (word == 0x1100) continue;  // a refused version: its body is not read
     EXPECT_EQ(tag.TagSize, ref.size);
+    EXPECT_EQ(tag.TagFlags, ref.flags);
     if (word == 0x2000) continue;
     std::vector<std::string> loaded;
     for (const auto &frame : tag.Frames.Items()) loaded.push_back(frame.ID);
