@@ -102,7 +102,7 @@ int SondralRound(const std::vector<Sample> &samples) {
     if (ID3v2_Load(tag, s.path.c_str()) == 0) {
       const char *title = ID3v2_GetAsciiText(tag, "TIT2");
       // Until the text reader is there, finding the title frame counts.
-      if (title ? s.title == title : ID3v2_CheckFrameExists(tag, "TIT2") == 1) ++good;
+      if (title && *title ? s.title == title : ID3v2_CheckFrameExists(tag, "TIT2") == 1) ++good;
     }
     ID3v2_Free(tag);
   }

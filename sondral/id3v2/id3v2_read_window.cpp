@@ -14,10 +14,13 @@ ReadWindow::ReadWindow(TagStream &stream, uint32_t bodySize, bool removeUnsync)
       unloaded_(bodySize),
       removeUnsync_(removeUnsync) {
   buffer_ = std::make_unique_for_overwrite<uint8_t[]>(capacity_);
-  Refill();
+  // A plain body starts with one block: large frames mostly go straight to
+  // their own buffers, and whatever the window loads ahead of them is
+  // copied twice.
+  Refill(removeUnsync_ ? capacity_ : std::min(capacity_, kBlockSize));
 }
 
-void ReadWindow::Refill() {
+void ReadWindow::Refill(uint32_t limit) {
   uint32_t kept = rawEnd_ - readPos_;
   if (readPos_ > 0) {
     std::memmove(buffer_.get(), buffer_.get() + readPos_, kept);
@@ -25,7 +28,7 @@ void ReadWindow::Refill() {
     rawEnd_ = kept;
     readPos_ = 0;
   }
-  uint32_t room = std::min(capacity_ - kept, unloaded_);
+  uint32_t room = std::min({capacity_ - kept, limit - std::min(limit, kept), unloaded_});
   // Loaded block by block, as the file system likes it.
   uint32_t loaded = 0;
   while (loaded < room) {

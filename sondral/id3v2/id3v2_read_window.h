@@ -48,7 +48,8 @@ class ReadWindow {
   bool Read(uint8_t *out, uint32_t count);
 
  private:
-  void Refill();
+  // Loads up to limit bytes into the window, counting those still in it.
+  void Refill(uint32_t limit = kCapacity);
   // Removes the inserted zeros from [availEnd_, rawEnd_) in place. A zero
   // after 0xFF whose fate hangs on a byte not yet loaded stays undecided at
   // the end, outside the available bytes.
