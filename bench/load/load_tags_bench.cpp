@@ -4,7 +4,7 @@
 // with one read call. Each file holds a 2.3 or 2.4 tag of 12 text frames and
 // a 200 KB picture, followed by 4 MB of audio. Every contender runs in its
 // own child process, so its peak memory is its own; times are the best of
-// several warm rounds. Prints the times and the ratios.
+// several warm rounds, in three turns. Prints the times and the ratios.
 //
 //   bench_load_tags [folder] [files] [rounds]
 #include <fcntl.h>
@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -178,11 +179,21 @@ int main(int argc, char **argv) {
   size_t largestTag = 0;
   for (const Sample &s : samples) largestTag = std::max(largestTag, s.tagBytes);
 
-  // One untimed pass so every contender meets a warm cache.
+  // One untimed pass so every contender meets a warm cache; then the three
+  // take turns, so a burst of load on the machine hits them alike.
   FloorRound(samples);
-  Outcome floor = Measure(FloorRound, samples, rounds);
-  Outcome sondral = Measure(SondralRound, samples, rounds);
-  Outcome taglib = Measure(TagLibRound, samples, rounds);
+  Outcome floor, sondral, taglib;
+  floor.seconds = sondral.seconds = taglib.seconds = 1e9;
+  auto keepBest = [](Outcome &best, const Outcome &o) {
+    best.seconds = std::min(best.seconds, o.seconds);
+    best.peakKiB = std::max(best.peakKiB, o.peakKiB);
+    best.good = o.good;
+  };
+  for (int turn = 0; turn < 3; ++turn) {
+    keepBest(floor, Measure(FloorRound, samples, rounds));
+    keepBest(sondral, Measure(SondralRound, samples, rounds));
+    keepBest(taglib, Measure(TagLibRound, samples, rounds));
+  }
 
   std::printf("%d files in %s, tag %zu bytes, audio %zu bytes, best of %d rounds\n", count,
               folder.c_str(), largestTag, kAudioSize, rounds);

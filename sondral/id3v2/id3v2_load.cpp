@@ -300,14 +300,14 @@ uint16_t LoadCore(Tid3v2tag &tag, TagStream &stream, uint32_t start, uint64_t st
 }  // namespace
 
 uint16_t LoadTagFromOpenStream(Tid3v2tag &tag, TagStream &stream, int64_t start,
-                               const std::string &fileName) {
+                               const std::string &fileName, int64_t position) {
   // Offsets inside the engine are 32-bit: the low half of start is used.
   const uint32_t offset = static_cast<uint32_t>(start);
   try {
     const int64_t size = stream.Size();
     if (size < 0) return kInOutError;
     if (static_cast<uint64_t>(size) <= offset) return kStartBeyondEnd;
-    if (stream.Seek(offset, SeekOrigin::Begin) != offset) return kInOutError;
+    if (position != offset && stream.Seek(offset, SeekOrigin::Begin) != offset) return kInOutError;
     tag.FileName = fileName;
     return LoadCore(tag, stream, offset, static_cast<uint64_t>(size));
   } catch (const StreamFailure &failure) {
@@ -316,10 +316,10 @@ uint16_t LoadTagFromOpenStream(Tid3v2tag &tag, TagStream &stream, int64_t start,
 }
 
 uint16_t Tid3v2tag::LoadTag(const std::string &fileName, int64_t start) {
-  if (!FileExists(fileName)) return kOpenFailed;
+  // A file that does not exist cannot be opened either: both are 0x01.
   auto file = FileStream::Open(fileName, FileStream::Mode::Read);
   if (!file) return kOpenFailed;
-  return LoadTagFromOpenStream(*this, *file, start, fileName);
+  return LoadTagFromOpenStream(*this, *file, start, fileName, 0);  // a new file stands at 0
 }
 
 uint16_t Tid3v2tag::LoadTagFromStream(TagStream &stream, int64_t start) {

@@ -34,10 +34,11 @@ constexpr uint16_t kWarnPaddingSize = 0x04;
 }  // namespace load_result
 
 // Loads the tag at start of an open stream into tag; fileName is what the
-// tag records as its file (empty for a client stream). Every outcome,
-// stream failures included, comes back as the result word.
+// tag records as its file (empty for a client stream); position is where
+// the stream is known to stand (-1: unknown), which spares a seek. Every
+// outcome, stream failures included, comes back as the result word.
 uint16_t LoadTagFromOpenStream(Tid3v2tag &tag, TagStream &stream, int64_t start,
-                               const std::string &fileName);
+                               const std::string &fileName, int64_t position = -1);
 
 }  // namespace sondral
 
