@@ -159,12 +159,12 @@ class Id3v2Interop(TaggerTest):
 
     def test_frames_mid3v2_writes_are_printed(self):
         path = self.copy("no-tags.mp3")
-        subprocess.run(["mid3v2", "--id3v2-version", "3", "-t", "Song", "-a", "Ärtist",
+        subprocess.run(["mid3v2", "-t", "Song", "-a", "Ärtist",
                         "-A", "Record", "-g", "Pop", "-c", ":Remark:eng",
                         "--WXXX", ":http://example.org/", path],
                        check=True, capture_output=True)
         out = run(path).stdout.decode("utf-8")
-        self.assertIn("ID3v2.3.0", out)
+        self.assertIn("ID3v2.4.0", out)
         for frame, text in (("TIT2", "Song"), ("TPE1", "Ärtist"), ("TALB", "Record"),
                             ("TCON", "Pop"), ("COMM", "Remark"), ("WXXX", "http://example.org/")):
             lines = [line for line in out.splitlines() if line.strip().startswith(frame)]
