@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "id3v2_tag_header.h"
+
 namespace sondral {
 
 namespace {
@@ -17,15 +19,13 @@ void CopyPiece(TagStream &stream, uint8_t *piece, uint64_t from, uint64_t to, ui
 }  // namespace
 
 uint64_t OldTagSize(TagStream &stream, uint64_t start, uint64_t streamSize) {
-  if (streamSize < start || streamSize - start < 10) return 0;
-  uint8_t h[10];
+  if (streamSize < start || streamSize - start < kId3v2HeaderSize) return 0;
+  uint8_t bytes[kId3v2HeaderSize];
   CheckedSeek(stream, start);
-  CheckedRead(stream, h, sizeof h);
-  if (h[0] != 'I' || h[1] != 'D' || h[2] != '3' || h[3] == 0xFF || h[4] == 0xFF) return 0;
-  if ((h[6] | h[7] | h[8] | h[9]) & 0x80) return 0;
-  uint64_t size = 10 + ((uint64_t{h[6]} << 21) | (uint64_t{h[7]} << 14) | (uint64_t{h[8]} << 7) | h[9]);
-  if (h[3] == 4 && (h[5] & 0x10)) size += 10;  // the footer belongs to the tag
-  return std::min(size, streamSize - start);
+  CheckedRead(stream, bytes, sizeof bytes);
+  Id3v2Header header;
+  if (!ParseId3v2Header(bytes, header)) return 0;
+  return std::min(header.TotalSize(), streamSize - start);  // the footer belongs to the tag
 }
 
 uint64_t RoomPlan::BytesToMove() const {
