@@ -1,10 +1,12 @@
-// Loads arbitrary bytes as a tag through a client stream, then reads every
-// frame's data and runs the per-frame conversions on it, so the sanitizers
-// see every byte the loader hands out.
+// Loads arbitrary bytes as a tag through a client stream, then makes every
+// content read a client can make of it (text, comments, links, pictures,
+// genre, raw data) and runs the per-frame conversions, so the sanitizers see
+// every byte the loader hands out and every reader that parses it.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "content_readers.h"
 #include "id3v2/id3v2_tag.h"
 #include "io/tag_stream.h"
 
@@ -53,8 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   sondral::Tid3v2tag tag;
   tag.LoadTagFromStream(client, 0);
 
+  // The readers see the frames as a client would right after the load.
+  sondral::fuzz::ReadTagContent(tag);
   volatile uint8_t sink = 0;
   for (uint32_t index = 1; index <= tag.Frames.Count(); ++index) {
+    sondral::fuzz::ReadFrameContent(tag, index);
     for (uint8_t byte : tag.Frames.At(index).Data) sink = sink ^ byte;
     tag.ResyncFrameData(index);
     tag.DecompressFrameData(index);
