@@ -1,0 +1,423 @@
+// ID3v2_Save, ID3v2_SaveToStream and ID3v2_Kill through the library's
+// exports, after real loads: files in a temporary folder, client streams over
+// memory, and copies of real files written by other programs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "../../id3v2/tests/load_test_tags.h"
+#include "memory_stream.h"
+#include "sondral.h"
+
+namespace {
+
+using namespace sondral::testing;
+using sondral::test::MemoryStream;
+namespace fs = std::filesystem;
+
+// ---- bytes and files ---------------------------------------------------------
+
+// Bytes that differ from their neighbours, so a shifted copy shows.
+Bytes Audio(size_t size, uint8_t seed) {
+  Bytes bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>((i * 7 + seed) ^ (i >> 9));
+  return bytes;
+}
+
+Bytes Slice(const Bytes &bytes, size_t from, size_t count = SIZE_MAX) {
+  if (from > bytes.size()) return {};
+  const size_t end = count > bytes.size() - from ? bytes.size() : from + count;
+  return Bytes(bytes.begin() + static_cast<ptrdiff_t>(from), bytes.begin() + static_cast<ptrdiff_t>(end));
+}
+
+Bytes ReadFile(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path &path, const Bytes &bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Bytes an ID3v2 tag occupies at the start of a file, a 2.4 footer included.
+size_t TagBytes(const Bytes &file) {
+  if (file.size() < 10 || file[0] != 'I' || file[1] != 'D' || file[2] != '3') return 0;
+  size_t size = 10 + ((size_t{file[6]} << 21) | (size_t{file[7]} << 14) | (size_t{file[8]} << 7) | file[9]);
+  if (file[3] == 4 && (file[5] & 0x10)) size += 10;
+  return std::min(size, file.size());
+}
+
+const Bytes kTitle = Bytes{0} + B("Title");
+
+// A small tag of either version with two text frames and some padding.
+Bytes SmallTag(uint8_t major) {
+  return Tag(major, 0, Frame(major, "TIT2", kTitle) + Frame(major, "TPE1", Bytes{0} + B("Artist")) + Bytes(40, 0));
+}
+
+// ---- frames as the exports show them -------------------------------------------
+
+struct HeldFrame {
+  std::string id;
+  Bytes data;
+  bool operator==(const HeldFrame &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const HeldFrame &frame) {
+  return out << frame.id << " (" << frame.data.size() << " bytes)";
+}
+
+std::vector<HeldFrame> Frames(SondralHandle tag) {
+  std::vector<HeldFrame> frames;
+  for (int32_t i = 1; i <= ID3v2_FrameCount(tag); ++i) {
+    const char *id = ID3v2_GetFrameID(tag, i);
+    HeldFrame frame{id ? id : "(null)", Bytes(static_cast<size_t>(ID3v2_GetFrameSize(tag, i)))};
+    if (!frame.data.empty()) {
+      void *buffer = frame.data.data();
+      int32_t count = -1;
+      EXPECT_EQ(ID3v2_GetFrameDataP(tag, i, &buffer, &count), 0);
+      EXPECT_EQ(count, static_cast<int32_t>(frame.data.size()));
+    }
+    frames.push_back(frame);
+  }
+  return frames;
+}
+
+// ---- fixture ---------------------------------------------------------------------
+
+class ExportsSave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("sondral-save-exports-" + std::to_string(std::random_device{}()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    ID3v2_Free(tag_);
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  std::string Path(const std::string &name) const { return (folder_ / name).string(); }
+  std::string Write(const std::string &name, const Bytes &bytes) const {
+    WriteFile(Path(name), bytes);
+    return Path(name);
+  }
+
+  fs::path folder_;
+  SondralHandle tag_ = ID3v2_Create();
+};
+
+// ---- refusals after a load -------------------------------------------------------
+
+// The handle first holds the frames of a good file, then loads one that
+// leaves it unfit to write: neither that file nor the good one may change.
+TEST_F(ExportsSave, SaveAndKillAfterAnUnfitLoadLeaveTheFilesAlone) {
+  const Bytes audio = Audio(3000, 9);
+  const Bytes frames = Frame(3, "TIT2", kTitle) + Frame(3, "TALB", kTitle);
+  const Bytes whole = Tag(3, 0, frames);
+  struct Case {
+    const char *name;
+    Bytes file;
+    int32_t load;
+    std::optional<int32_t> save;  // none: a save is allowed here (a new tag)
+    int32_t kill;
+  } cases[] = {
+      // Loaded with a warning; a revision cannot be written back, yet the
+      // tag can be removed.
+      {"revision 1", Tag(3, 0, frames, 1) + audio, 0x0010, 0x1200, 0},
+      {"version 2.2", Tag(2, 0, B("TT2") + Bytes{0, 0, 6} + kTitle) + audio, 0x1100, 0x1100, 252},
+      {"no tag", audio, 0x1000, std::nullopt, 252},
+      {"size past the end", Slice(whole, 0, whole.size() - 1), 0x2000, 0xFE00, 254},
+      {"invalid frame ID", Tag(3, 0, Frame(3, "TIT2", kTitle) + Frame(3, "TI 2", kTitle)) + audio, 0x2100, 0xFE00,
+       254},
+      {"frame larger than the tag", Tag(3, 0, Frame(3, "TIT2", kTitle, 0, 0, 500)) + audio, 0xFE00, 0xFE00, 254},
+  };
+  const std::string good = Write("good.mp3", SmallTag(4) + Audio(500, 1));
+  const Bytes goodBytes = ReadFile(good);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    SondralHandle tag = ID3v2_Create();
+    ASSERT_EQ(ID3v2_Load(tag, good.c_str()), 0);
+    const std::string path = Write("unfit.mp3", c.file);
+    EXPECT_EQ(ID3v2_Load(tag, path.c_str()), c.load);
+    if (c.save) {
+      EXPECT_EQ(ID3v2_Save(tag, "="), *c.save);
+      EXPECT_EQ(ID3v2_Save(tag, path.c_str()), *c.save);
+      EXPECT_EQ(ReadFile(path), c.file);
+    }
+    EXPECT_EQ(ID3v2_Kill(tag), c.kill);
+    EXPECT_EQ(ReadFile(path), c.kill == 0 ? audio : c.file);
+    EXPECT_EQ(ReadFile(good), goodBytes);
+    ID3v2_Free(tag);
+  }
+}
+
+TEST_F(ExportsSave, ReadErrorInsideTheTagBlocksSaveAndKill) {
+  const Bytes original = SmallTag(3) + Audio(1000, 2);
+  MemoryStream failing(original);
+  failing.ReadBudget = 15;  // the header reads, the body comes up short
+  SondralStream *object = failing.Object();
+  ASSERT_EQ(ID3v2_LoadFromStream(tag_, &object, 0), 0x0300);
+  MemoryStream healthy(original);
+  object = healthy.Object();
+  EXPECT_EQ(ID3v2_SaveToStream(tag_, &object), 0xFE00);
+  EXPECT_EQ(healthy.Bytes, original);
+  EXPECT_EQ(ID3v2_Kill(tag_), 254);
+}
+
+// ---- file names --------------------------------------------------------------------
+
+TEST_F(ExportsSave, SaveToANewNameCreatesAFileHoldingTheTagAlone) {
+  ASSERT_EQ(ID3v2_SetAsciiText(tag_, "TIT2", "New title"), 1);
+  ASSERT_EQ(ID3v2_SetAsciiText(tag_, "TPE1", "New artist"), 1);
+  const std::string path = Path("new.mp3");
+  ASSERT_EQ(ID3v2_Save(tag_, path.c_str()), 0);
+  EXPECT_EQ(static_cast<int64_t>(ReadFile(path).size()), ID3v2_TagSize(tag_));
+
+  SondralHandle loaded = ID3v2_Create();
+  EXPECT_EQ(ID3v2_Load(loaded, path.c_str()), 0);
+  EXPECT_EQ(ID3v2_TagMajorVer(loaded), 3);
+  EXPECT_EQ(Frames(loaded), Frames(tag_));
+  EXPECT_STREQ(ID3v2_GetAsciiText(loaded, "TPE1"), "New artist");
+  ID3v2_Free(loaded);
+
+  // The new file is now the tag's own: removal leaves it empty.
+  EXPECT_EQ(ID3v2_Kill(tag_), 0);
+  EXPECT_TRUE(ReadFile(path).empty());
+}
+
+TEST_F(ExportsSave, NamesThatAreNeverCreated) {
+  ASSERT_EQ(ID3v2_SetAsciiText(tag_, "TIT2", "Title"), 1);
+  // "=" names the tag's own file; a new object has none, and no file "="
+  // appears in the working folder.
+  const fs::path workingFolder = fs::current_path();
+  fs::current_path(folder_);
+  EXPECT_EQ(ID3v2_Save(tag_, "="), 0x0100);
+  fs::current_path(workingFolder);
+  EXPECT_FALSE(fs::exists(folder_ / "="));
+
+  // The tag's own file, deleted since the load, is not made again either.
+  const std::string gone = Write("gone.mp3", SmallTag(3));
+  ASSERT_EQ(ID3v2_Load(tag_, gone.c_str()), 0);
+  fs::remove(gone);
+  EXPECT_EQ(ID3v2_Save(tag_, "="), 0x0100);
+  EXPECT_EQ(ID3v2_Kill(tag_), 1);
+  EXPECT_FALSE(fs::exists(gone));
+
+  EXPECT_EQ(ID3v2_Save(tag_, Path("no/such/folder.mp3").c_str()), 0x0100);
+  EXPECT_FALSE(fs::exists(folder_ / "no"));
+  EXPECT_EQ(ID3v2_Save(tag_, folder_.string().c_str()), 0x0100);
+  EXPECT_TRUE(fs::is_directory(folder_));
+  EXPECT_EQ(ID3v2_Save(tag_, nullptr), 0x0100);
+  EXPECT_EQ(ID3v2_Save(tag_, ""), 0x0100);
+}
+
+TEST_F(ExportsSave, NullArguments) {
+  ASSERT_EQ(ID3v2_SetAsciiText(tag_, "TIT2", "Title"), 1);
+  // A NULL handle creates no file on its way to its code.
+  EXPECT_EQ(ID3v2_Save(nullptr, Path("null.mp3").c_str()), 0xFE00);
+  EXPECT_FALSE(fs::exists(Path("null.mp3")));
+  EXPECT_EQ(ID3v2_Kill(nullptr), 254);
+
+  MemoryStream stream(Audio(100, 3));
+  SondralStream *object = stream.Object();
+  SondralStream *none = nullptr;
+  EXPECT_EQ(ID3v2_SaveToStream(nullptr, &object), 0xFE00);
+  EXPECT_EQ(ID3v2_SaveToStream(tag_, nullptr), 0x0100);
+  EXPECT_EQ(ID3v2_SaveToStream(tag_, &none), 0x0100);
+  EXPECT_EQ(stream.Bytes, Audio(100, 3));
+}
+
+TEST_F(ExportsSave, ProtectedFileIsRefused) {
+  const std::string path = Write("protected.mp3", SmallTag(3) + Audio(100, 4));
+  const Bytes original = ReadFile(path);
+  ASSERT_EQ(ID3v2_Load(tag_, path.c_str()), 0);
+  ASSERT_EQ(ID3v2_SetAsciiText(tag_, "TIT2", "Changed"), 1);
+#ifdef _WIN32
+  ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(ID3v2_Save(tag_, "="), 0x0200);
+  EXPECT_EQ(ID3v2_Save(tag_, path.c_str()), 0x0200);
+  EXPECT_EQ(ID3v2_Kill(tag_), 2);
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+#else
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file: a read-only file cannot be shown here";
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  EXPECT_EQ(ID3v2_Save(tag_, "="), 0x0200);
+  EXPECT_EQ(ID3v2_Save(tag_, path.c_str()), 0x0200);
+  EXPECT_EQ(ID3v2_Kill(tag_), 2);
+  chmod(path.c_str(), 0644);
+#endif
+  EXPECT_EQ(ReadFile(path), original);
+}
+
+// ---- client streams ------------------------------------------------------------------
+
+constexpr size_t kBefore = 777;  // the client's own bytes in front of the tag
+constexpr size_t kAudio = 5000;
+
+// Bytes of the client, a tag holding a large PRIV frame, audio.
+Bytes StreamWithTag() {
+  return Audio(kBefore, 3) + Tag(3, 0, Frame(3, "TIT2", kTitle) + Frame(3, "PRIV", Bytes(30000, 0x77))) +
+         Audio(kAudio, 4);
+}
+
+TEST_F(ExportsSave, ShrinkingSaveCutsTheClientStream) {
+  MemoryStream stream(StreamWithTag());
+  SondralStream *object = stream.Object();
+  ASSERT_EQ(ID3v2_LoadFromStream(tag_, &object, kBefore), 0);
+  ASSERT_EQ(ID3v2_DeleteFrame(tag_, ID3v2_CheckFrameExists(tag_, "PRIV")), 1);
+  ASSERT_EQ(ID3v2_SaveToStream(tag_, &object), 0);
+  // Written where it was loaded from, and the stream ends with the audio.
+  ASSERT_EQ(stream.Bytes.size(), kBefore + static_cast<size_t>(ID3v2_TagSize(tag_)) + kAudio);
+  EXPECT_EQ(Slice(stream.Bytes, 0, kBefore), Audio(kBefore, 3));
+  EXPECT_EQ(Slice(stream.Bytes, stream.Bytes.size() - kAudio), Audio(kAudio, 4));
+  SondralHandle loaded = ID3v2_Create();
+  EXPECT_EQ(ID3v2_LoadFromStream(loaded, &object, kBefore), 0);
+  EXPECT_EQ(Frames(loaded), Frames(tag_));
+  ID3v2_Free(loaded);
+}
+
+// A save that outgrows the old tag into a stream whose writes fail (budget
+// 0) or come up short: the write error, and every byte either what was there
+// or what the finished save puts there. The same handle then saves cleanly.
+TEST_F(ExportsSave, FailingClientStreamGivesTheWriteError) {
+  const Bytes original = StreamWithTag();
+  const std::string longTitle(40000, 'g');
+  auto loadAndGrow = [&](SondralHandle tag, MemoryStream &stream) {
+    SondralStream *object = stream.Object();
+    ASSERT_EQ(ID3v2_LoadFromStream(tag, &object, kBefore), 0);
+    ASSERT_EQ(ID3v2_SetAsciiText(tag, "TIT2", longTitle.c_str()), 1);
+  };
+  Bytes expected;
+  {
+    MemoryStream stream(original);
+    SondralHandle tag = ID3v2_Create();
+    loadAndGrow(tag, stream);
+    SondralStream *object = stream.Object();
+    ASSERT_EQ(ID3v2_SaveToStream(tag, &object), 0);
+    expected = stream.Bytes;
+    ID3v2_Free(tag);
+  }
+  ASSERT_GT(expected.size(), original.size());
+  for (int64_t budget : {0, 20000}) {
+    SCOPED_TRACE("write budget " + std::to_string(budget));
+    MemoryStream stream(original);
+    SondralHandle tag = ID3v2_Create();
+    loadAndGrow(tag, stream);
+    stream.WriteBudget = budget;
+    SondralStream *object = stream.Object();
+    EXPECT_EQ(ID3v2_SaveToStream(tag, &object), 0x0400);
+    const Bytes &now = stream.Bytes;
+    ASSERT_LE(now.size(), expected.size());
+    EXPECT_EQ(Slice(now, 0, kBefore), Audio(kBefore, 3));
+    size_t stray = 0;
+    for (size_t p = 0; p < now.size(); ++p) {
+      const bool old = p < original.size() ? now[p] == original[p] : now[p] == 0;  // new room is zeros
+      if (!old && now[p] != expected[p]) ++stray;
+    }
+    EXPECT_EQ(stray, 0u);
+
+    MemoryStream fresh(original);
+    object = fresh.Object();
+    EXPECT_EQ(ID3v2_SaveToStream(tag, &object), 0);
+    EXPECT_EQ(fresh.Bytes, expected);
+    ID3v2_Free(tag);
+  }
+}
+
+// ---- real files of other programs ---------------------------------------------------
+
+#ifdef SONDRAL_CORPUS_DIR
+
+// A title long enough that the tag outgrows its old place and the audio moves.
+const std::string kNewTitle = std::string(5000, 'n') + " end";
+
+struct SavedCopy {
+  std::string source, copy;
+  Bytes original;
+  int64_t tagSize = 0;  // bytes of the saved tag
+};
+
+class CorpusRoundTrip : public ExportsSave, public ::testing::WithParamInterface<const char *> {
+ protected:
+  // Copies the corpus file, loads it, changes its title and saves it; the
+  // frames as they stood before the save go to `before`.
+  SavedCopy SaveChangedCopy(std::vector<HeldFrame> &before) {
+    SavedCopy saved;
+    saved.source = (fs::path(SONDRAL_CORPUS_DIR) / GetParam()).string();
+    saved.copy = Path(GetParam());
+    fs::copy_file(saved.source, saved.copy);
+    saved.original = ReadFile(saved.copy);
+    EXPECT_EQ(ID3v2_Load(tag_, saved.copy.c_str()), 0);
+    EXPECT_EQ(ID3v2_SetAsciiText(tag_, "TIT2", kNewTitle.c_str()), 1);
+    for (const HeldFrame &frame : Frames(tag_))
+      if (!frame.data.empty()) before.push_back(frame);  // a save drops empty frames
+    EXPECT_EQ(ID3v2_Save(tag_, saved.copy.c_str()), 0);
+    saved.tagSize = ID3v2_TagSize(tag_);
+    return saved;
+  }
+};
+
+TEST_P(CorpusRoundTrip, ExportsReadBackTheFramesAndTheAudioIsUntouched) {
+  std::vector<HeldFrame> before;
+  const SavedCopy saved = SaveChangedCopy(before);
+  const Bytes now = ReadFile(saved.copy);
+  ASSERT_GT(saved.tagSize, static_cast<int64_t>(TagBytes(saved.original)));  // the audio moved
+  EXPECT_EQ(TagBytes(now), static_cast<size_t>(saved.tagSize));
+  EXPECT_EQ(Slice(now, static_cast<size_t>(saved.tagSize)), Slice(saved.original, TagBytes(saved.original)));
+
+  SondralHandle loaded = ID3v2_Create();
+  EXPECT_EQ(ID3v2_Load(loaded, saved.copy.c_str()), 0);
+  EXPECT_EQ(ID3v2_TagMajorVer(loaded), saved.original[3]);
+  EXPECT_EQ(Frames(loaded), before);
+  EXPECT_EQ(std::string(ID3v2_GetAsciiText(loaded, "TIT2")), kNewTitle);
+  ID3v2_Free(loaded);
+}
+
+TEST_P(CorpusRoundTrip, MutagenReadsTheSavedFile) {
+#if defined(_WIN32) || !defined(SONDRAL_MUTAGEN_COMPARE)
+  GTEST_SKIP() << "mutagen runs in the system's Python, which only the native build reaches";
+#else
+  const char *python = "/usr/bin/python3";
+  if (!fs::exists(python) || std::system("/usr/bin/python3 -c 'import mutagen' 2>/dev/null") != 0)
+    GTEST_SKIP() << "no mutagen in /usr/bin/python3 (python3-mutagen)";
+  std::vector<HeldFrame> before;
+  const SavedCopy saved = SaveChangedCopy(before);
+  const std::string command = std::string(python) + " '" + SONDRAL_MUTAGEN_COMPARE + "' '" + saved.source + "' '" +
+                              saved.copy + "' TIT2 '" + kNewTitle + "' " + std::to_string(saved.tagSize);
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "mutagen disagrees (see its lines above)";
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CorpusRoundTrip,
+                         ::testing::Values("silence-44-s.mp3",      // 2.3, two TPE1 frames
+                                           "apev2-lyricsv2.mp3",    // 2.4, APE and ID3v1 behind the audio
+                                           "id3v23_unsynch.id3"),  // 2.3, unsynchronised tag
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                           std::string name;
+                           for (const char *c = info.param; *c && *c != '.'; ++c)
+                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           return name;
+                         });
+
+#endif  // SONDRAL_CORPUS_DIR
+
+}  // namespace
