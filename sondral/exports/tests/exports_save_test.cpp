@@ -102,14 +102,20 @@ std::vector<HeldFrame> Frames(SondralHandle tag) {
 
 // ---- fixture ---------------------------------------------------------------------
 
+// Each test works inside a temporary folder of its own, so that a file "="
+// made by mistake shows there and lands nowhere else.
 class ExportsSave : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = fs::temp_directory_path() / ("sondral-save-exports-" + std::to_string(std::random_device{}()));
     fs::create_directories(folder_);
+    previousFolder_ = fs::current_path();
+    fs::current_path(folder_);
   }
   void TearDown() override {
     ID3v2_Free(tag_);
+    EXPECT_FALSE(fs::exists(folder_ / "=")) << "a save made a file named \"=\"";
+    fs::current_path(previousFolder_);
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
   }
@@ -119,7 +125,7 @@ class ExportsSave : public ::testing::Test {
     return Path(name);
   }
 
-  fs::path folder_;
+  fs::path folder_, previousFolder_;
   SondralHandle tag_ = ID3v2_Create();
 };
 
@@ -204,14 +210,8 @@ TEST_F(ExportsSave, SaveToANewNameCreatesAFileHoldingTheTagAlone) {
 
 TEST_F(ExportsSave, NamesThatAreNeverCreated) {
   ASSERT_EQ(ID3v2_SetAsciiText(tag_, "TIT2", "Title"), 1);
-  // "=" names the tag's own file; a new object has none, and no file "="
-  // appears in the working folder.
-  const fs::path workingFolder = fs::current_path();
-  fs::current_path(folder_);
+  // "=" names the tag's own file; a new object has none.
   EXPECT_EQ(ID3v2_Save(tag_, "="), 0x0100);
-  fs::current_path(workingFolder);
-  EXPECT_FALSE(fs::exists(folder_ / "="));
-
   // The tag's own file, deleted since the load, is not made again either.
   const std::string gone = Write("gone.mp3", SmallTag(3));
   ASSERT_EQ(ID3v2_Load(tag_, gone.c_str()), 0);
@@ -219,6 +219,7 @@ TEST_F(ExportsSave, NamesThatAreNeverCreated) {
   EXPECT_EQ(ID3v2_Save(tag_, "="), 0x0100);
   EXPECT_EQ(ID3v2_Kill(tag_), 1);
   EXPECT_FALSE(fs::exists(gone));
+  EXPECT_FALSE(fs::exists(folder_ / "="));
 
   EXPECT_EQ(ID3v2_Save(tag_, Path("no/such/folder.mp3").c_str()), 0x0100);
   EXPECT_FALSE(fs::exists(folder_ / "no"));
