@@ -363,8 +363,11 @@ class CorpusRoundTrip : public ExportsSave, public ::testing::WithParamInterface
     SavedCopy saved;
     saved.source = (fs::path(SONDRAL_CORPUS_DIR) / GetParam()).string();
     saved.copy = Path(GetParam());
-    fs::copy_file(saved.source, saved.copy);
-    saved.original = ReadFile(saved.copy);
+    // Written rather than copied: a copy would keep the corpus file's
+    // read-only mode, and a read-only file is refused.
+    saved.original = ReadFile(saved.source);
+    WriteFile(saved.copy, saved.original);
+    EXPECT_FALSE(saved.original.empty());
     EXPECT_EQ(ID3v2_Load(tag_, saved.copy.c_str()), 0);
     EXPECT_EQ(ID3v2_SetAsciiText(tag_, "TIT2", kNewTitle.c_str()), 1);
     for (const HeldFrame &frame : Frames(tag_))
