@@ -53,8 +53,10 @@ TEST(CorpusRoundTrip, SavedTagsLoadBackWithTheSameFramesAndAudio) {
   for (const auto &source : files) {
     SCOPED_TRACE(source.filename().string());
     const std::string copy = folder.File(source.filename().string());
-    std::filesystem::copy_file(source, copy);
-    const Bytes original = ReadAll(copy);
+    // Written rather than copied: a copy keeps the corpus file's read-only
+    // mode, which refuses the save (any user but root, and under Wine).
+    const Bytes original = ReadAll(source.string());
+    WriteAll(copy, original);
     Tid3v2tag first;
     const uint16_t loaded = first.LoadTag(copy, 0);
     if (loaded >= 0x1000 && loaded < 0x2000) continue;  // no 2.3 / 2.4 tag
