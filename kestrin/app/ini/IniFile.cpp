@@ -158,7 +158,10 @@ void TIniFile::WriteString(std::u16string_view section, std::u16string_view key,
       text.Lines.insert(text.Lines.begin() + static_cast<ptrdiff_t>(insertAt), line);
     }
   } else {
-    text.Lines.push_back(u"[" + std::u16string(section) + u"]");
+    // Built by appending: g++ 12 at -O3 warns falsely on "[" + string.
+    std::u16string header(u"[");
+    header.append(section).append(u"]");
+    text.Lines.push_back(std::move(header));
     text.Lines.push_back(line);
   }
   if (!SaveIniText(FileName_, text)) throw EIniFileException(FileName_);
