@@ -35,7 +35,7 @@ class BodyParser {
 
   // Parses flags, extended header and frames after the header; returns the
   // result word with the warnings given.
-  uint16_t Run(const Id3v2Header &header, uint16_t warnings);
+  uint16_t Run(const Id3v2Header &header, uint16_t warnings, ReadWindow::TagStart prefetch);
 
  private:
   void ReadExtendedHeader23(ReadWindow &window);
@@ -61,7 +61,7 @@ class BodyParser {
   uint64_t bodyRead_ = 0;  // body bytes handed out by the window
 };
 
-uint16_t BodyParser::Run(const Id3v2Header &header, uint16_t warnings) {
+uint16_t BodyParser::Run(const Id3v2Header &header, uint16_t warnings, ReadWindow::TagStart prefetch) {
   major_ = header.major;
   warnings_ = warnings;
   const uint8_t defined = major_ == 3 ? 0xE0 : 0xF0;
@@ -73,7 +73,7 @@ uint16_t BodyParser::Run(const Id3v2Header &header, uint16_t warnings) {
 
   // Whole-tag unsynchronisation is undone here for 2.3 only; 2.4 frames
   // carry their own flag and keep their data as stored.
-  ReadWindow window(stream_, tag_.TagSize, major_ == 3 && (header.flags & kTagFlagUnsync));
+  ReadWindow window(stream_, tag_.TagSize, major_ == 3 && (header.flags & kTagFlagUnsync), std::move(prefetch));
   UpdateProgress(window);
   try {
     const bool extended = (header.flags & kTagFlagExtendedHeader) != 0;
@@ -266,10 +266,13 @@ uint16_t LoadCore(Tid3v2tag &tag, TagStream &stream, uint32_t start, uint64_t st
   tag.Progress = 0;
   tag.StatusText = "Loading tag";
   if (streamSize - start < kId3v2HeaderSize) return kNoTag;
-  uint8_t bytes[kId3v2HeaderSize];
-  if (!stream.ReadExactly(bytes, kId3v2HeaderSize)) return kReadError;
+  // The header and the start of the body in one read; a header that did
+  // not come whole is a read error, and the body's own reads go on where
+  // the prefetch stopped.
+  ReadWindow::TagStart prefetch = ReadWindow::ReadAhead(stream, streamSize - start);
+  if (prefetch.loaded < kId3v2HeaderSize) return kReadError;
   Id3v2Header header;
-  if (!ParseId3v2Header(bytes, header)) return kNoTag;
+  if (!ParseId3v2Header(prefetch.buffer.get(), header)) return kNoTag;
   tag.MajorVersion = header.major;
   tag.MinorVersion = header.revision;
   tag.TagStart = start;
@@ -279,7 +282,7 @@ uint16_t LoadCore(Tid3v2tag &tag, TagStream &stream, uint32_t start, uint64_t st
 
   uint16_t word;
   try {
-    word = BodyParser(tag, stream, streamSize).Run(header, warnings);
+    word = BodyParser(tag, stream, streamSize).Run(header, warnings, std::move(prefetch));
   } catch (const StreamFailure &failure) {
     // The tag in the stream could not be read whole: what the object holds
     // now must not be saved over it, so saving stays blocked until a later

@@ -5,19 +5,42 @@
 
 namespace sondral {
 
-ReadWindow::ReadWindow(TagStream &stream, uint32_t bodySize, bool removeUnsync)
+ReadWindow::TagStart ReadWindow::ReadAhead(TagStream &stream, uint64_t bytesLeft) {
+  TagStart prefetch;
+  // Header and first block in one read. The buffer is sized by what the
+  // stream really holds, never by what a tag declares.
+  prefetch.capacity = static_cast<uint32_t>(std::min<uint64_t>(bytesLeft, kHeaderSize + kCapacity));
+  prefetch.buffer = std::make_unique_for_overwrite<uint8_t[]>(std::max<uint32_t>(prefetch.capacity, 1));
+  const uint32_t wanted = std::min<uint32_t>(prefetch.capacity, kHeaderSize + kBlockSize);
+  while (prefetch.loaded < wanted) {
+    const int32_t asked = static_cast<int32_t>(wanted - prefetch.loaded);
+    const int32_t n = stream.Read(prefetch.buffer.get() + prefetch.loaded, asked);
+    if (n <= 0 || n > asked) break;
+    prefetch.loaded += static_cast<uint32_t>(n);
+  }
+  return prefetch;
+}
+
+ReadWindow::ReadWindow(TagStream &stream, uint32_t bodySize, bool removeUnsync, TagStart prefetch)
     : stream_(stream),
-      // A tag smaller than the window needs no more room than its body;
-      // two bytes always fit so an undecided zero never blocks a refill.
-      capacity_(std::max<uint32_t>(2, std::min(bodySize, kCapacity))),
+      buffer_(std::move(prefetch.buffer)),
+      capacity_(prefetch.capacity),
       bodySize_(bodySize),
       unloaded_(bodySize),
       removeUnsync_(removeUnsync) {
-  buffer_ = std::make_unique_for_overwrite<uint8_t[]>(capacity_);
-  // A plain body starts with one block: large frames mostly go straight to
-  // their own buffers, and whatever the window loads ahead of them is
-  // copied twice.
-  Refill(removeUnsync_ ? capacity_ : std::min(capacity_, kBlockSize));
+  // The body begins after the header; bytes read beyond the body's end are
+  // not the tag's and are never handed out.
+  const uint32_t bodyBytes = std::min(prefetch.loaded - kHeaderSize, bodySize);
+  readPos_ = availEnd_ = kHeaderSize;
+  rawEnd_ = kHeaderSize + bodyBytes;
+  unloaded_ -= bodyBytes;
+  if (removeUnsync_) {
+    RemoveUnsync();
+    // Whole-tag unsynchronisation is undone in place, a full window at a time.
+    if (unloaded_ > 0) Refill();
+  } else {
+    availEnd_ = rawEnd_;
+  }
 }
 
 void ReadWindow::Refill(uint32_t limit) {
@@ -95,8 +118,14 @@ bool ReadWindow::Read(uint8_t *out, uint32_t count) {
       if (!removeUnsync_ && count >= kBlockSize) {
         // A large frame body: straight into its buffer, no copy through here.
         uint32_t direct = std::min(count, unloaded_);
-        if (!stream_.ReadExactly(out, direct)) throw StreamFailure{kLoadReadError};
-        unloaded_ -= direct;
+        // A small rest of the body after it (more frames, padding) comes
+        // along in the same read, into the empty window.
+        uint32_t rest = unloaded_ - direct;
+        if (rest > kBlockSize) rest = 0;
+        readPos_ = availEnd_ = rawEnd_ = 0;
+        if (!stream_.ReadExactlyInTwo(out, direct, buffer_.get(), rest)) throw StreamFailure{kLoadReadError};
+        unloaded_ -= direct + rest;
+        availEnd_ = rawEnd_ = rest;
         out += direct;
         count -= direct;
         continue;

@@ -26,10 +26,24 @@ class ReadWindow {
  public:
   static constexpr uint32_t kCapacity = 65536;
   static constexpr uint32_t kBlockSize = 16384;
+  static constexpr uint32_t kHeaderSize = 10;  // the tag header a prefetch starts with
 
-  // The stream stands at the first body byte; bodySize bytes belong to the
-  // body. Throws StreamFailure when the stream reads short.
-  ReadWindow(TagStream &stream, uint32_t bodySize, bool removeUnsync);
+  // The first bytes of a tag, read ahead in one call before the header is
+  // known: the 10 header bytes, then whatever of the body (or beyond it)
+  // came with them. The buffer becomes the window's.
+  struct TagStart {
+    std::unique_ptr<uint8_t[]> buffer;
+    uint32_t capacity = 0;  // at least the header; at most kCapacity + header
+    uint32_t loaded = 0;    // bytes read into it, header included
+  };
+  // Reads the prefetch at the stream's position: as many bytes as the block
+  // and the bytes left allow, fewer if the stream stops short.
+  static TagStart ReadAhead(TagStream &stream, uint64_t bytesLeft);
+
+  // The stream stands where the prefetch ended; bodySize bytes belong to the
+  // body, which starts after the prefetch's header. Throws StreamFailure
+  // when the stream reads short.
+  ReadWindow(TagStream &stream, uint32_t bodySize, bool removeUnsync, TagStart start);
 
   // Body bytes not yet handed out: those still in the stream plus those in
   // the window. With unsynchronisation removal this is an upper bound.

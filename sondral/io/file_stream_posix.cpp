@@ -3,8 +3,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "tag_stream.h"
@@ -24,12 +26,14 @@ std::unique_ptr<FileStream> FileStream::Open(const std::string &fileName, Mode m
     ::close(fd);
     return nullptr;
   }
-  return std::unique_ptr<FileStream>(new FileStream(fd));
+  const int64_t readOnlySize = mode == Mode::Read ? static_cast<int64_t>(info.st_size) : -1;
+  return std::unique_ptr<FileStream>(new FileStream(fd, readOnlySize));
 }
 
 FileStream::~FileStream() { ::close(static_cast<int>(handle_)); }
 
 int64_t FileStream::Size() {
+  if (readOnlySize_ >= 0) return readOnlySize_;
   struct stat info;
   if (::fstat(static_cast<int>(handle_), &info) != 0) return -1;
   return static_cast<int64_t>(info.st_size);
@@ -67,6 +71,29 @@ int32_t FileStream::Write(const void *buffer, int32_t count) {
     done += static_cast<int32_t>(n);
   }
   return done;
+}
+
+bool FileStream::ReadExactlyInTwo(void *first, uint32_t firstCount, void *second, uint32_t secondCount) {
+  struct iovec parts[2] = {{first, firstCount}, {second, secondCount}};
+  int index = 0;
+  while (index < 2) {
+    if (parts[index].iov_len == 0) {
+      ++index;
+      continue;
+    }
+    ssize_t n = ::readv(static_cast<int>(handle_), parts + index, 2 - index);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    // Step over what arrived, which may end inside either part.
+    for (size_t left = static_cast<size_t>(n); left > 0 && index < 2;) {
+      const size_t taken = std::min(left, parts[index].iov_len);
+      parts[index].iov_base = static_cast<char *>(parts[index].iov_base) + taken;
+      parts[index].iov_len -= taken;
+      left -= taken;
+      if (parts[index].iov_len == 0) ++index;
+    }
+  }
+  return true;
 }
 
 bool FileExists(const std::string &fileName) {

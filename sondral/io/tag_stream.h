@@ -33,6 +33,11 @@ class TagStream {
 
   int64_t Position() { return Seek(0, SeekOrigin::Current); }
   bool ReadExactly(void *buffer, uint32_t count);
+  // Reads firstCount bytes into first, then secondCount into second, as one
+  // read where the stream can (a file: one system call instead of two).
+  virtual bool ReadExactlyInTwo(void *first, uint32_t firstCount, void *second, uint32_t secondCount) {
+    return ReadExactly(first, firstCount) && ReadExactly(second, secondCount);
+  }
   bool WriteExactly(const void *buffer, uint32_t count);
 };
 
@@ -51,10 +56,17 @@ class FileStream final : public TagStream {
   int64_t Seek(int64_t offset, SeekOrigin origin) override;
   int32_t Read(void *buffer, int32_t count) override;
   int32_t Write(const void *buffer, int32_t count) override;
+#ifndef _WIN32
+  bool ReadExactlyInTwo(void *first, uint32_t firstCount, void *second, uint32_t secondCount) override;
+#endif
 
  private:
-  explicit FileStream(intptr_t handle) : handle_(handle) {}
+  explicit FileStream(intptr_t handle, int64_t readOnlySize = -1)
+      : handle_(handle), readOnlySize_(readOnlySize) {}
   intptr_t handle_;
+  // The size seen when a file opened for reading only was opened: nothing
+  // of ours changes it, and asking the system again costs a call per load.
+  int64_t readOnlySize_;
 };
 
 // A growable buffer in memory with a position.
