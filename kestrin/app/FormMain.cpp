@@ -162,6 +162,11 @@ void TFormMain::CreateControls() {
   LabelStatus = new QLabel(QStringLiteral("Ready."), PanelCommandsContainer);
   LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
   LabelStatus->setFont(WindowFont(false));
+  // Opaque, so the repaint at each new status draws the label alone and not
+  // the panel and group box behind it. Plain text: a status may be a folder
+  // path, and a path such as "<b>x</b>" is a name, not markup.
+  LabelStatus->setAutoFillBackground(true);
+  LabelStatus->setTextFormat(Qt::PlainText);
   commandsLayout->Place(LabelStatus, QRect(148, 24, 428, 17), akLeft | akTop | akRight);
 
   ProgressBar = new QProgressBar(PanelCommandsContainer);
@@ -421,7 +426,11 @@ void TFormMain::Undothisrename1Click() {
   }
 }
 
-void TFormMain::ClearClick() { LogModel_->Clear(); }
+void TFormMain::ClearClick() {
+  // Lines a running walk found before the click go too.
+  PendingLog_.clear();
+  LogModel_->Clear();
+}
 
 // --- Commands -------------------------------------------------------------
 

@@ -144,4 +144,10 @@ class TFormMain : public QMainWindow, private kestrin::RunHost {
   bool ClosingAfterRun_ = false;  // that close is being carried out now
   int LogViewWidth_ = -1;         // for the first column's share of width changes
   QElapsedTimer PumpClock_;
+  // Log lines of the run not yet handed to the log view; they go in as one
+  // batch now and then while the run pumps the window's events, and at its end.
+  std::vector<kestrin::TLogRecord> PendingLog_;
+  QElapsedTimer LogBatchClock_;
+  int ShownProgress_ = 0;  // the progress value the bar last drew
+  void FlushPendingLog();
 };

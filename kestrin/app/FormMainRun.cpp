@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <climits>
+#include <cstdlib>
 
 #include "FormMain.h"
 
@@ -16,6 +17,11 @@ namespace {
 // were added, so it runs at most this often; the window still answers at
 // once to the eye.
 constexpr qint64 PumpInterval = 16;  // milliseconds
+
+// New log lines reach the log view at most this often: each batch makes the
+// view lay out all its lines and repaint what it shows, which costs as much
+// as a great many entries of the walk.
+constexpr qint64 LogBatchInterval = 100;  // milliseconds
 
 }  // namespace
 
@@ -27,6 +33,7 @@ void TFormMain::ButtonProcessClick() {
   ButtonProcess->setEnabled(false);
   Running_ = true;
   PumpClock_.invalidate();  // the first entry pumps at once
+  LogBatchClock_.invalidate();
 
   kestrin::RunResult result;
   try {
@@ -36,8 +43,10 @@ void TFormMain::ButtonProcessClick() {
     result.errorMessage = QString::fromLocal8Bit(e.what()).toStdU16String();
   }
 
+  FlushPendingLog();
   Running_ = false;
   ProgressBar->setValue(0);
+  ShownProgress_ = 0;
   ButtonStop->setEnabled(false);
   ButtonProcess->setEnabled(true);
   QApplication::restoreOverrideCursor();
@@ -70,13 +79,20 @@ bool TFormMain::TestModeOnly() { return ToolButtonModeTest->isChecked(); }
 
 void TFormMain::ProcessMessages() {
   if (PumpClock_.isValid() && PumpClock_.elapsed() < PumpInterval) return;
+  if (!LogBatchClock_.isValid() || LogBatchClock_.elapsed() >= LogBatchInterval) {
+    FlushPendingLog();
+    LogBatchClock_.start();
+  }
   QCoreApplication::processEvents();
   PumpClock_.start();
 }
 
 void TFormMain::SetStatus(const std::u16string &text) {
   LabelStatus->setText(QString::fromStdU16String(text));
-  LabelStatus->repaint();  // shown now, not when the run next pumps events
+  // Shown now, not when the run next pumps events. A repaint draws every
+  // part of the window waiting to be drawn, which is why new log lines wait
+  // for the pump instead of making the log view wait here.
+  LabelStatus->repaint();
 }
 
 void TFormMain::SetProgress(int64_t position, int64_t maximum) {
@@ -84,11 +100,29 @@ void TFormMain::SetProgress(int64_t position, int64_t maximum) {
   int64_t divisor = 1;
   while (maximum / divisor > INT_MAX) divisor *= 2;
   const int scaledMaximum = static_cast<int>(std::max<int64_t>(maximum / divisor, 1));
-  if (ProgressBar->maximum() != scaledMaximum) ProgressBar->setRange(0, scaledMaximum);
-  ProgressBar->setValue(static_cast<int>(std::clamp<int64_t>(position / divisor, 0, scaledMaximum)));
+  const int value = static_cast<int>(std::clamp<int64_t>(position / divisor, 0, scaledMaximum));
+  if (ProgressBar->maximum() != scaledMaximum) {
+    ProgressBar->setRange(0, scaledMaximum);
+  } else if (value != 0 && value != scaledMaximum) {
+    // The bar repaints at once when its picture changes, and even asking it
+    // costs; a step smaller than a pixel changes nothing on screen, so it is
+    // left for a later step.
+    const int64_t step = std::abs(int64_t{value} - ShownProgress_);
+    if (step * ProgressBar->width() < scaledMaximum) return;
+  }
+  ProgressBar->setValue(value);
+  ShownProgress_ = value;
 }
 
-void TFormMain::AddLogEntry(const kestrin::TLogRecord &record) { LogModel_->Append(record); }
+void TFormMain::AddLogEntry(const kestrin::TLogRecord &record) {
+  if (Running_) {
+    PendingLog_.push_back(record);
+  } else {
+    LogModel_->Append(record);
+  }
+}
+
+void TFormMain::FlushPendingLog() { LogModel_->AppendAll(PendingLog_); }
 
 void TFormMain::TextLogLineAdded(const std::u16string &) {
   // The engine keeps the text log; the window shows the rename log only.

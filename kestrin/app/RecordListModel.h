@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 template <typename TRecord>
@@ -41,6 +42,17 @@ class TRecordListModel : public QAbstractItemModel {
     beginInsertRows(QModelIndex(), row, row);
     Records_.push_back(std::move(record));
     endInsertRows();
+  }
+
+  // Appends a batch as one insertion, so the views lay out once for it.
+  void AppendAll(std::vector<TRecord> &records) {
+    if (records.empty()) return;
+    const int first = Count();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(records.size()) - 1);
+    Records_.insert(Records_.end(), std::make_move_iterator(records.begin()),
+                    std::make_move_iterator(records.end()));
+    endInsertRows();
+    records.clear();
   }
 
   // Tells the views that a line's text or icon changed.

@@ -84,15 +84,8 @@ bool TVantrelDialog::LoadDialogLibrary() {
     if (complete) return true;
     UnloadLibrary();
   }
-  // Unbound: the platform's own dialogs stand in, each made once.
-  if (!OpenFallback_) {
-    OpenFallback_ = new QFileDialog(OwnerWidget(parent()));
-    OpenFallback_->setAcceptMode(QFileDialog::AcceptOpen);
-  }
-  if (!SaveFallback_) {
-    SaveFallback_ = new QFileDialog(OwnerWidget(parent()));
-    SaveFallback_->setAcceptMode(QFileDialog::AcceptSave);
-  }
+  // Unbound: the platform's own dialogs stand in, each made once, when it
+  // is first shown (a file dialog starts watching the file system at once).
   return false;
 }
 
@@ -176,8 +169,12 @@ bool TVantrelDialog::ExecuteLibrary() {
 
 bool TVantrelDialog::ExecuteFallback() {
   if (DialogType == vdtFolderDialog) return ExecuteFolderFallback();
-  QFileDialog *dialog = DialogType == vdtSaveDialog ? SaveFallback_.data() : OpenFallback_.data();
-  if (!dialog) return false;
+  QPointer<QFileDialog> &fallback = DialogType == vdtSaveDialog ? SaveFallback_ : OpenFallback_;
+  if (!fallback) {
+    fallback = new QFileDialog(OwnerWidget(parent()));
+    fallback->setAcceptMode(DialogType == vdtSaveDialog ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  }
+  QFileDialog *dialog = fallback.data();
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   if (DialogType == vdtOpenDialog)
     dialog->setFileMode((Options & OptionBit(ofAllowMultiSelect)) ? QFileDialog::ExistingFiles
