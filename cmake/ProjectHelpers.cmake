@@ -9,7 +9,7 @@ target_compile_options(project_warnings INTERFACE -Wall -Wextra -Werror)
 if(CMAKE_CROSSCOMPILING AND BUILD_TESTING)
   add_test(NAME wine_prefix_init COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-prefix-init.sh
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(wine_prefix_init PROPERTIES FIXTURES_SETUP WinePrefix TIMEOUT 1500)
+  set_tests_properties(wine_prefix_init PROPERTIES FIXTURES_SETUP WinePrefix TIMEOUT 2700)
   add_test(NAME wine_prefix_stop COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-prefix-stop.sh
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP WinePrefix)

@@ -4,14 +4,25 @@
 # one prefix at the same time break it, and a server (with its services)
 # started anew for each test program costs minutes where the CPU is emulated.
 # wine-prefix-stop.sh ends the server after the last test.
+# Where Wine runs under CPU emulation, creating a prefix now and then fails
+# half-way ("could not load kernel32.dll"); it is then made again from
+# nothing, up to three times.
 # Run from the build folder (ctest's working folder of this test).
 here=$(dirname "$0")
 export WINEPREFIX="${WINEPREFIX:-$(pwd)/wineprefix}"
-# Nothing started here may hold ctest's output open, or ctest waits for it.
-if ! "$here/wine-run.sh" wineboot --init </dev/null >wineboot.log 2>&1; then
+made() { [ -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll" ]; }
+for attempt in 1 2 3; do
+  # Nothing started here may hold ctest's output open, or ctest waits for it.
+  "$here/wine-run.sh" wineboot --init </dev/null >wineboot.log 2>&1
+  status=$?
+  wineserver -w
+  if [ "$status" -eq 0 ] && made; then
+    wineserver -p </dev/null >/dev/null 2>&1
+    exit 0
+  fi
+  echo "attempt $attempt to create the Wine prefix failed (exit $status):"
   cat wineboot.log
-  exit 1
-fi
-wineserver -w
-wineserver -p </dev/null >/dev/null 2>&1
-exit 0
+  wineserver -k 2>/dev/null
+  rm -rf "$WINEPREFIX"
+done
+exit 1
