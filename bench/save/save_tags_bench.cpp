@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -70,8 +71,10 @@ Outcome Measure(int rounds, const std::function<void(int)> &prepare, const std::
 }
 
 std::vector<uint8_t> Latin1(const std::string &text) {
-  std::vector<uint8_t> body{0};
-  body.insert(body.end(), text.begin(), text.end());
+  // Encoding byte 0, then the text (sized first: g++ 12 at -O3 warns
+  // falsely on inserting into a one-byte vector).
+  std::vector<uint8_t> body(text.size() + 1, 0);
+  std::copy(text.begin(), text.end(), body.begin() + 1);
   return body;
 }
 

@@ -10,6 +10,14 @@ namespace sondral {
 namespace {
 
 void CopyPiece(TagStream &stream, uint8_t *piece, uint64_t from, uint64_t to, uint32_t count) {
+  if (stream.StreamKind() == TagStream::Kind::File) {
+    // Two system calls per piece instead of four: a 100 MB move is
+    // thousands of pieces, and each call costs.
+    auto &file = static_cast<FileStream &>(stream);
+    if (!file.ReadAt(from, piece, count)) throw StreamFault(StreamFault::Kind::Read);
+    if (!file.WriteAt(to, piece, count)) throw StreamFault(StreamFault::Kind::Write);
+    return;
+  }
   CheckedSeek(stream, from);
   CheckedRead(stream, piece, count);
   CheckedSeek(stream, to);

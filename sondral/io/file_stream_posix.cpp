@@ -96,6 +96,32 @@ bool FileStream::ReadExactlyInTwo(void *first, uint32_t firstCount, void *second
   return true;
 }
 
+bool FileStream::ReadAt(uint64_t position, void *buffer, uint32_t count) {
+  auto *out = static_cast<char *>(buffer);
+  while (count > 0) {
+    ssize_t n = ::pread(static_cast<int>(handle_), out, count, static_cast<off_t>(position));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    out += n;
+    position += static_cast<uint64_t>(n);
+    count -= static_cast<uint32_t>(n);
+  }
+  return true;
+}
+
+bool FileStream::WriteAt(uint64_t position, const void *buffer, uint32_t count) {
+  auto *in = static_cast<const char *>(buffer);
+  while (count > 0) {
+    ssize_t n = ::pwrite(static_cast<int>(handle_), in, count, static_cast<off_t>(position));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    in += n;
+    position += static_cast<uint64_t>(n);
+    count -= static_cast<uint32_t>(n);
+  }
+  return true;
+}
+
 bool FileExists(const std::string &fileName) {
   struct stat info;
   return ::stat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);

@@ -60,6 +60,16 @@ int32_t FileStream::Write(const void *buffer, int32_t count) {
   return static_cast<int32_t>(done);
 }
 
+bool FileStream::ReadAt(uint64_t position, void *buffer, uint32_t count) {
+  const int64_t at = static_cast<int64_t>(position);
+  return Seek(at, SeekOrigin::Begin) == at && ReadExactly(buffer, count);
+}
+
+bool FileStream::WriteAt(uint64_t position, const void *buffer, uint32_t count) {
+  const int64_t at = static_cast<int64_t>(position);
+  return Seek(at, SeekOrigin::Begin) == at && WriteExactly(buffer, count);
+}
+
 bool FileExists(const std::string &fileName) {
   DWORD attributes = GetFileAttributesA(fileName.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);

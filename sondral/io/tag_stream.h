@@ -59,6 +59,11 @@ class FileStream final : public TagStream {
 #ifndef _WIN32
   bool ReadExactlyInTwo(void *first, uint32_t firstCount, void *second, uint32_t secondCount) override;
 #endif
+  // Reads or writes count bytes at a position, all or nothing. On POSIX
+  // systems one call each, and the stream's position stays where it was;
+  // on Windows the position moves.
+  bool ReadAt(uint64_t position, void *buffer, uint32_t count);
+  bool WriteAt(uint64_t position, const void *buffer, uint32_t count);
 
  private:
   explicit FileStream(intptr_t handle, int64_t readOnlySize = -1)
