@@ -1,7 +1,15 @@
 // Loading ID3v2.3 and 2.4 tags: result words, what a load leaves in the tag
 // object, both body parsers, extended headers, padding and the read window.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -214,15 +222,25 @@ TEST(Id3v2Load, UnsyncPairsSplitAcrossWindowRefills) {
   }
 }
 
+// A large frame goes straight into its buffer, and from a file the small
+// rest of the body comes along in the same read; the bytes after the tag
+// are never taken for tag bytes.
 TEST(Id3v2Load, LargeFramesOfPlainTags) {
   Bytes picture(300000);
   for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 7 + i / 256);
   const Bytes body = Frame(4, "TIT2", kTitle) + Frame(4, "APIC", picture) + Frame(4, "TPE1", kArtist) + Bytes(10, 0);
-  Tid3v2tag tag;
-  ASSERT_EQ(LoadBytes(tag, Tag(4, 0, body) + Bytes(1000, 0xFF)), 0);
-  EXPECT_EQ(IdsOf(tag), (std::vector<std::string>{"TIT2", "APIC", "TPE1"}));
-  EXPECT_TRUE(DataOf(tag, 2) == picture);
-  EXPECT_EQ(DataOf(tag, 3), kArtist);
+  const Bytes file = Tag(4, 0, body) + Bytes(1000, 0xFF);
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("sondral-large-frames-" + std::to_string(getpid()) + ".mp3")).string();
+  { std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(file.data()), file.size()); }
+  for (bool fromFile : {false, true}) {
+    Tid3v2tag tag;
+    ASSERT_EQ(fromFile ? tag.LoadTag(path, 0) : LoadBytes(tag, file), 0) << fromFile;
+    EXPECT_EQ(IdsOf(tag), (std::vector<std::string>{"TIT2", "APIC", "TPE1"}));
+    EXPECT_TRUE(DataOf(tag, 2) == picture);
+    EXPECT_EQ(DataOf(tag, 3), kArtist);
+  }
+  std::filesystem::remove(path);
 }
 
 TEST(Id3v2Load, Unsync24FramesKeepTheirData) {
