@@ -30,7 +30,11 @@ for preset in "${presets[@]}"; do
     echo "Wine could not start here in time: $not_run Windows test programs did not run."
     bad=$((bad - not_run - 1)); total=$((total - not_run - 1)); skipped=$((skipped + not_run))
   fi
-  passed=$((passed + total - bad)); failed=$((failed + bad))
+  # A test that skips itself (a case that cannot be shown here) passes in
+  # ctest's count; it is reported as skipped.
+  skipped_here=$(grep -cE '\*\*\*Skipped' "build/$preset/ctest.out")
+  skipped=$((skipped + skipped_here))
+  passed=$((passed + total - bad - skipped_here)); failed=$((failed + bad))
 done
 rm -f build-*.log
 [ ${#broken[@]} -gt 0 ] && echo "Broken: ${broken[*]}"
