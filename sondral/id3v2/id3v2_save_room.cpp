@@ -11,9 +11,11 @@ namespace {
 
 void CopyPiece(TagStream &stream, uint8_t *piece, uint64_t from, uint64_t to, uint32_t count) {
   if (stream.StreamKind() == TagStream::Kind::File) {
-    // Two system calls per piece instead of four: a 100 MB move is
-    // thousands of pieces, and each call costs.
+    // One system call per piece where the system copies inside the file,
+    // else two instead of four: a 100 MB move is thousands of pieces, and
+    // each call costs.
     auto &file = static_cast<FileStream &>(stream);
+    if (file.CopyWithin(from, to, count)) return;
     if (!file.ReadAt(from, piece, count)) throw StreamFault(StreamFault::Kind::Read);
     if (!file.WriteAt(to, piece, count)) throw StreamFault(StreamFault::Kind::Write);
     return;

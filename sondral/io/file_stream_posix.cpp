@@ -122,6 +122,23 @@ bool FileStream::WriteAt(uint64_t position, const void *buffer, uint32_t count) 
   return true;
 }
 
+bool FileStream::CopyWithin(uint64_t from, uint64_t to, uint32_t count) {
+#ifdef __linux__
+  if (from < to + count && to < from + count) return false;
+  loff_t in = static_cast<loff_t>(from), out = static_cast<loff_t>(to);
+  while (count > 0) {
+    ssize_t n = ::copy_file_range(static_cast<int>(handle_), &in, static_cast<int>(handle_), &out, count, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    count -= static_cast<uint32_t>(n);
+  }
+  return true;
+#else
+  (void)from, (void)to, (void)count;
+  return false;
+#endif
+}
+
 bool FileExists(const std::string &fileName) {
   struct stat info;
   return ::stat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);

@@ -60,6 +60,8 @@ int32_t FileStream::Write(const void *buffer, int32_t count) {
   return static_cast<int32_t>(done);
 }
 
+bool FileStream::CopyWithin(uint64_t, uint64_t, uint32_t) { return false; }
+
 bool FileStream::ReadAt(uint64_t position, void *buffer, uint32_t count) {
   const int64_t at = static_cast<int64_t>(position);
   return Seek(at, SeekOrigin::Begin) == at && ReadExactly(buffer, count);

@@ -64,6 +64,11 @@ class FileStream final : public TagStream {
   // on Windows the position moves.
   bool ReadAt(uint64_t position, void *buffer, uint32_t count);
   bool WriteAt(uint64_t position, const void *buffer, uint32_t count);
+  // Copies count bytes from one place of the file to another inside the
+  // system, with no buffer of ours, where the system offers that and the two
+  // ranges do not overlap; false otherwise (the caller then copies itself;
+  // the source bytes are still as they were).
+  bool CopyWithin(uint64_t from, uint64_t to, uint32_t count);
 
  private:
   explicit FileStream(intptr_t handle, int64_t readOnlySize = -1)

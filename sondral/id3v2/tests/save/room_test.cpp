@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numeric>
 
 #include "id3v2/id3v2_save_room.h"
@@ -76,6 +79,37 @@ TEST_P(MakeRoomTest, AudioFollowsTheNewTagUnchanged) {
   if (c.audio > 0 && c.newSize != c.oldSize) {
     EXPECT_EQ(progress, 100);
   }
+}
+
+// The same moves on a real file, where pieces go through the system's own
+// copy when source and target do not overlap and through positioned reads
+// and writes when they do.
+TEST_P(MakeRoomTest, SameOnARealFile) {
+  const RoomCase &c = GetParam();
+  std::vector<uint8_t> prefix = Pattern(c.start, 1), oldTag(c.oldSize, 0xEE), audio = Pattern(c.audio, 7);
+  std::vector<uint8_t> bytes = prefix;
+  bytes.insert(bytes.end(), oldTag.begin(), oldTag.end());
+  bytes.insert(bytes.end(), audio.begin(), audio.end());
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("sondral-room-" + std::string(c.name) + ".bin");
+  { std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), bytes.size()); }
+  {
+    auto file = FileStream::Open(path.string(), FileStream::Mode::ReadWrite);
+    ASSERT_TRUE(file);
+    uint8_t progress = 0;
+    RoomPlan plan{c.start, bytes.size(), c.oldSize, c.newSize};
+    ProgressMeter meter(progress, 10, plan.BytesToMove());
+    MakeRoom(*file, plan, meter);
+    CutToNewEnd(*file, plan);
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  std::filesystem::remove(path);
+  uint64_t tagRoom = c.audio == 0 ? std::min(c.oldSize, c.newSize) : c.newSize;
+  ASSERT_EQ(out.size(), c.start + tagRoom + c.audio);
+  EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), out.begin()));
+  EXPECT_TRUE(std::equal(audio.begin(), audio.end(), out.begin() + static_cast<ptrdiff_t>(c.start + c.newSize)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
