@@ -54,14 +54,31 @@ struct RoomCase {
   uint64_t start, oldSize, audio, newSize;
 };
 
-class MakeRoomTest : public ::testing::TestWithParam<RoomCase> {};
+class MakeRoomTest : public ::testing::TestWithParam<RoomCase> {
+ protected:
+  // Bytes before the tag, the old tag, the audio, and all three in a row.
+  void SetUp() override {
+    const RoomCase &c = GetParam();
+    prefix = Pattern(c.start, 1);
+    audio = Pattern(c.audio, 7);
+    file = prefix;
+    file.insert(file.end(), c.oldSize, 0xEE);
+    file.insert(file.end(), audio.begin(), audio.end());
+  }
+  // The stream after the move: the prefix, room for the new tag, the audio.
+  void ExpectMoved(const std::vector<uint8_t> &out) const {
+    const RoomCase &c = GetParam();
+    // With nothing after the tag, a larger tag lengthens the stream when it is written.
+    uint64_t tagRoom = c.audio == 0 ? std::min(c.oldSize, c.newSize) : c.newSize;
+    ASSERT_EQ(out.size(), c.start + tagRoom + c.audio);
+    EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), out.begin()));
+    EXPECT_TRUE(std::equal(audio.begin(), audio.end(), out.begin() + static_cast<ptrdiff_t>(c.start + c.newSize)));
+  }
+  std::vector<uint8_t> prefix, audio, file;
+};
 
 TEST_P(MakeRoomTest, AudioFollowsTheNewTagUnchanged) {
   const RoomCase &c = GetParam();
-  std::vector<uint8_t> prefix = Pattern(c.start, 1), oldTag(c.oldSize, 0xEE), audio = Pattern(c.audio, 7);
-  std::vector<uint8_t> file = prefix;
-  file.insert(file.end(), oldTag.begin(), oldTag.end());
-  file.insert(file.end(), audio.begin(), audio.end());
   RecordingStream stream(file);
   uint8_t progress = 0;
   RoomPlan plan{c.start, file.size(), c.oldSize, c.newSize};
@@ -69,12 +86,7 @@ TEST_P(MakeRoomTest, AudioFollowsTheNewTagUnchanged) {
   MakeRoom(stream, plan, meter);
   CutToNewEnd(stream, plan);
 
-  std::vector<uint8_t> &out = stream.Bytes();
-  // With nothing after the tag, a larger tag lengthens the stream when it is written.
-  uint64_t tagRoom = c.audio == 0 ? std::min(c.oldSize, c.newSize) : c.newSize;
-  ASSERT_EQ(out.size(), c.start + tagRoom + c.audio);
-  EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), out.begin()));
-  EXPECT_TRUE(std::equal(audio.begin(), audio.end(), out.begin() + static_cast<ptrdiff_t>(c.start + c.newSize)));
+  ExpectMoved(stream.Bytes());
   EXPECT_LE(stream.largest, 16384);
   if (c.audio > 0 && c.newSize != c.oldSize) {
     EXPECT_EQ(progress, 100);
@@ -86,30 +98,23 @@ TEST_P(MakeRoomTest, AudioFollowsTheNewTagUnchanged) {
 // and writes when they do.
 TEST_P(MakeRoomTest, SameOnARealFile) {
   const RoomCase &c = GetParam();
-  std::vector<uint8_t> prefix = Pattern(c.start, 1), oldTag(c.oldSize, 0xEE), audio = Pattern(c.audio, 7);
-  std::vector<uint8_t> bytes = prefix;
-  bytes.insert(bytes.end(), oldTag.begin(), oldTag.end());
-  bytes.insert(bytes.end(), audio.begin(), audio.end());
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("sondral-room-" + std::string(c.name) + ".bin");
-  { std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), bytes.size()); }
+  { std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(file.data()), file.size()); }
   {
-    auto file = FileStream::Open(path.string(), FileStream::Mode::ReadWrite);
-    ASSERT_TRUE(file);
+    auto stream = FileStream::Open(path.string(), FileStream::Mode::ReadWrite);
+    ASSERT_TRUE(stream);
     uint8_t progress = 0;
-    RoomPlan plan{c.start, bytes.size(), c.oldSize, c.newSize};
+    RoomPlan plan{c.start, file.size(), c.oldSize, c.newSize};
     ProgressMeter meter(progress, 10, plan.BytesToMove());
-    MakeRoom(*file, plan, meter);
-    CutToNewEnd(*file, plan);
+    MakeRoom(*stream, plan, meter);
+    CutToNewEnd(*stream, plan);
   }
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   in.close();
   std::filesystem::remove(path);
-  uint64_t tagRoom = c.audio == 0 ? std::min(c.oldSize, c.newSize) : c.newSize;
-  ASSERT_EQ(out.size(), c.start + tagRoom + c.audio);
-  EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), out.begin()));
-  EXPECT_TRUE(std::equal(audio.begin(), audio.end(), out.begin() + static_cast<ptrdiff_t>(c.start + c.newSize)));
+  ExpectMoved(out);
 }
 
 INSTANTIATE_TEST_SUITE_P(
