@@ -162,10 +162,8 @@ void TFormMain::CreateControls() {
   LabelStatus = new QLabel(QStringLiteral("Ready."), PanelCommandsContainer);
   LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
   LabelStatus->setFont(WindowFont(false));
-  // Opaque, so the repaint at each new status draws the label alone and not
-  // the panel and group box behind it. Plain text: a status may be a folder
-  // path, and a path such as "<b>x</b>" is a name, not markup.
-  LabelStatus->setAutoFillBackground(true);
+  // Plain text: a status may be a folder path, and a path such as
+  // "<b>x</b>" is a name, not markup.
   LabelStatus->setTextFormat(Qt::PlainText);
   commandsLayout->Place(LabelStatus, QRect(148, 24, 428, 17), akLeft | akTop | akRight);
 

@@ -150,4 +150,5 @@ class TFormMain : public QMainWindow, private kestrin::RunHost {
   QElapsedTimer LogBatchClock_;
   int ShownProgress_ = 0;  // the progress value the bar last drew
   void FlushPendingLog();
+  void SetStatusOpaque(bool opaque);
 };

@@ -2,6 +2,9 @@
 // the status and progress shown at once, the window's events pumped while
 // the run walks.
 #include <QApplication>
+#include <QGroupBox>
+#include <QImage>
+#include <QPalette>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,6 +35,7 @@ void TFormMain::ButtonProcessClick() {
   ButtonStop->setEnabled(true);
   ButtonProcess->setEnabled(false);
   Running_ = true;
+  SetStatusOpaque(true);
   PumpClock_.invalidate();  // the first entry pumps at once
   LogBatchClock_.invalidate();
 
@@ -44,6 +48,7 @@ void TFormMain::ButtonProcessClick() {
   }
 
   FlushPendingLog();
+  SetStatusOpaque(false);
   Running_ = false;
   ProgressBar->setValue(0);
   ShownProgress_ = 0;
@@ -62,6 +67,24 @@ void TFormMain::ButtonProcessClick() {
     ClosingAfterRun_ = true;
     close();
   }
+}
+
+void TFormMain::SetStatusOpaque(bool opaque) {
+  // During a run the status is repainted at once for every folder. A label
+  // that lets the group box show through makes each of those repaints draw
+  // the group box too; an opaque one draws itself alone. Its fill is the
+  // colour the group box shows at that place, taken from the group box
+  // drawn without its children, so nothing changes to the eye.
+  if (opaque) {
+    const QPoint at = LabelStatus->mapTo(GroupBoxContainer, LabelStatus->rect().center());
+    QImage behind(1, 1, QImage::Format_ARGB32_Premultiplied);
+    behind.fill(palette().color(QPalette::Window));
+    GroupBoxContainer->render(&behind, QPoint(), QRegion(at.x(), at.y(), 1, 1), QWidget::DrawWindowBackground);
+    QPalette colours = LabelStatus->palette();
+    colours.setColor(QPalette::Window, behind.pixelColor(0, 0));
+    LabelStatus->setPalette(colours);
+  }
+  LabelStatus->setAutoFillBackground(opaque);
 }
 
 void TFormMain::ButtonStopClick() { StopRequested_ = true; }

@@ -202,6 +202,26 @@ TEST_F(FormMainRunTest, ClearTheLogDuringARunLeavesTheRunAlone) {
   EXPECT_EQ(RunLogText(), QStringLiteral("Found: %1b%20.txt -> b .txt\r\n").arg(Tree));
 }
 
+// During a run the status label paints its own background (so that its
+// repaint at each folder draws it alone); that must not show: the label's
+// empty right end looks the same during a run as before it.
+TEST_F(FormMainRunTest, StatusLabelLooksTheSameDuringARun) {
+  Temp.MakeFile(QStringLiteral("tree/a%20b.txt"));
+  QLabel *label = Form->LabelStatus;
+  const QPoint probe(label->width() - 2, label->height() / 2);
+  auto colourAtProbe = [&] { return Form->grab().toImage().pixelColor(label->mapTo(Form.get(), probe)); };
+  const QColor before = colourAtProbe();
+  QColor during;
+  bool opaque = false;
+  Start([&] {
+    opaque = label->autoFillBackground();
+    during = colourAtProbe();
+  });
+  EXPECT_TRUE(opaque);
+  EXPECT_EQ(during, before);
+  EXPECT_EQ(colourAtProbe(), before);
+}
+
 TEST_F(FormMainRunTest, ClosingDuringARunWritesTheSettingsAndEndsAfterIt) {
   Temp.MakeFile(QStringLiteral("tree/a%20b.txt"));
   QByteArray settingsDuringRun;
