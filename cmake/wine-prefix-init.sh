@@ -20,7 +20,15 @@ for attempt in 1 2 3; do
   # Nothing started here may hold ctest's output open, or ctest waits for it.
   "$here/wine-run.sh" wineboot --init </dev/null >"wineboot-$attempt.log" 2>&1
   status=$?
-  wineserver -w
+  # The server ends after the last Wine program; under emulation a program
+  # that crashed during the boot can keep it waiting for ever. The registry
+  # is saved by then (the server saves it every half minute), so after four
+  # minutes the stragglers are ended.
+  if ! timeout 240 wineserver -w; then
+    echo "Wine programs were still running four minutes after wineboot; ended"
+    wineserver -k 2>/dev/null
+    sleep 2
+  fi
   if made; then
     [ "$status" -eq 0 ] || echo "wineboot exited with $status, but the prefix is complete"
     wineserver -p </dev/null >/dev/null 2>&1
