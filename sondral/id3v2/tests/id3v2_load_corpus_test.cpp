@@ -63,6 +63,9 @@ TEST_F(Corpus, LoadsEveryFileAsTheReferenceSays) {
     // Loaded from a copy: the corpus is never touched.
     const std::filesystem::path copy = folder_ / ref.file;
     std::filesystem::copy_file(corpus / ref.file, copy, std::filesystem::copy_options::overwrite_existing);
+    // The corpus is read-only and a copy keeps that; on Windows a read-only
+    // file cannot be deleted with the test's folder.
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
     const auto fileSize = std::filesystem::file_size(copy);
 
     uint16_t word = 0;
