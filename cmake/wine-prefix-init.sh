@@ -32,6 +32,11 @@ for attempt in 1 2 3; do
   if made; then
     [ "$status" -eq 0 ] || echo "wineboot exited with $status, but the prefix is complete"
     wineserver -p </dev/null >/dev/null 2>&1
+    # Wine's own background programs (services and the like) are started
+    # now, away from ctest's output: started by the first test program they
+    # would inherit its output, and ctest would wait for them until that
+    # test timed out.
+    timeout 600 "$here/wine-run.sh" wineboot </dev/null >>"wineboot-$attempt.log" 2>&1
     exit 0
   fi
   echo "attempt $attempt to create the Wine prefix failed (exit $status), log in wineboot-$attempt.log:"

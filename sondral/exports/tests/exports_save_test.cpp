@@ -394,10 +394,9 @@ TEST_P(CorpusRoundTrip, ExportsReadBackTheFramesAndTheAudioIsUntouched) {
   ID3v2_Free(loaded);
 }
 
+// mutagen runs in the system's Python, which only the native build reaches.
+#if !defined(_WIN32) && defined(SONDRAL_MUTAGEN_COMPARE)
 TEST_P(CorpusRoundTrip, MutagenReadsTheSavedFile) {
-#if defined(_WIN32) || !defined(SONDRAL_MUTAGEN_COMPARE)
-  GTEST_SKIP() << "mutagen runs in the system's Python, which only the native build reaches";
-#else
   const char *python = "/usr/bin/python3";
   if (!fs::exists(python) || std::system("/usr/bin/python3 -c 'import mutagen' 2>/dev/null") != 0)
     GTEST_SKIP() << "no mutagen in /usr/bin/python3 (python3-mutagen)";
@@ -408,8 +407,8 @@ TEST_P(CorpusRoundTrip, MutagenReadsTheSavedFile) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "mutagen disagrees (see its lines above)";
-#endif
 }
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Files, CorpusRoundTrip,
                          ::testing::Values("silence-44-s.mp3",      // 2.3, two TPE1 frames
