@@ -148,7 +148,6 @@ class TFormMain : public QMainWindow, private kestrin::RunHost {
   // batch now and then while the run pumps the window's events, and at its end.
   std::vector<kestrin::TLogRecord> PendingLog_;
   QElapsedTimer LogBatchClock_;
-  int ShownProgress_ = 0;  // the progress value the bar last drew
   void FlushPendingLog();
   void SetStatusOpaque(bool opaque);
 };

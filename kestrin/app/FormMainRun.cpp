@@ -51,7 +51,6 @@ void TFormMain::ButtonProcessClick() {
   SetStatusOpaque(false);
   Running_ = false;
   ProgressBar->setValue(0);
-  ShownProgress_ = 0;
   ButtonStop->setEnabled(false);
   ButtonProcess->setEnabled(true);
   QApplication::restoreOverrideCursor();
@@ -130,11 +129,10 @@ void TFormMain::SetProgress(int64_t position, int64_t maximum) {
     // The bar repaints at once when its picture changes, and even asking it
     // costs; a step smaller than a pixel changes nothing on screen, so it is
     // left for a later step.
-    const int64_t step = std::abs(int64_t{value} - ShownProgress_);
+    const int64_t step = std::abs(int64_t{value} - ProgressBar->value());
     if (step * ProgressBar->width() < scaledMaximum) return;
   }
   ProgressBar->setValue(value);
-  ShownProgress_ = value;
 }
 
 void TFormMain::AddLogEntry(const kestrin::TLogRecord &record) {
