@@ -2,25 +2,47 @@
 add_library(project_warnings INTERFACE)
 target_compile_options(project_warnings INTERFACE -Wall -Wextra -Werror)
 
-# project_add_gtest(target)
-# Native builds list each test case in ctest; the Windows build runs each test
-# program once under Wine, since starting Wine per case costs seconds.
-# Under Wine they all need the build's prefix, which one test creates first.
+# The Windows test programs run under Wine. They all need the prefix, which
+# one test creates first (WinePrefix). 32-bit programs run under CPU emulation
+# on machines whose kernel cannot start them: there the 32-bit build only runs
+# a few smoke programs, after a probe has shown that Wine starts a 32-bit
+# program at all (Wine32); when it cannot, those programs are not run and the
+# test summary says so.
+option(WINDOWS_SMOKE_ONLY "Windows build: run only the smoke programs under Wine" OFF)
+set(WINE_TEST_FIXTURES WinePrefix)
 if(CMAKE_CROSSCOMPILING AND BUILD_TESTING)
+  set(WINE_PREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH "Wine prefix the Windows tests run in")
   add_test(NAME wine_prefix_init COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-prefix-init.sh
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(wine_prefix_init PROPERTIES FIXTURES_SETUP WinePrefix TIMEOUT 2700)
+  set_tests_properties(wine_prefix_init PROPERTIES FIXTURES_SETUP WinePrefix TIMEOUT 1800)
   add_test(NAME wine_prefix_stop COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-prefix-stop.sh
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP WinePrefix)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    add_executable(wine_probe ${CMAKE_SOURCE_DIR}/cmake/wine-probe.c)
+    add_test(NAME wine32_probe COMMAND wine_probe)
+    set_tests_properties(wine32_probe PROPERTIES
+      FIXTURES_SETUP Wine32 FIXTURES_REQUIRED WinePrefix TIMEOUT 600)
+    list(APPEND WINE_TEST_FIXTURES Wine32)
+  endif()
 endif()
 
+# project_add_gtest(target [PREFIX prefix] [SMOKE])
+# Native builds list each test case in ctest (named with the prefix, for test
+# programs built once per data set); the Windows build runs each test program
+# once under Wine, since starting Wine per case costs seconds. A smoke-only
+# Windows build builds and runs only the programs marked SMOKE.
 function(project_add_gtest target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "SMOKE" "PREFIX" "")
   if(CMAKE_CROSSCOMPILING)
+    if(WINDOWS_SMOKE_ONLY AND NOT arg_SMOKE)
+      set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+      return()
+    endif()
     add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES FIXTURES_REQUIRED WinePrefix)
+    set_tests_properties(${target} PROPERTIES FIXTURES_REQUIRED "${WINE_TEST_FIXTURES}")
   else()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${arg_PREFIX}"
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
 endfunction()

@@ -1,5 +1,7 @@
 #!/bin/sh
 # Ends the Wine server that wine-prefix-init.sh started for the test run.
-export WINEPREFIX="${WINEPREFIX:-$(pwd)/wineprefix}"
+export WINEPREFIX
+WINEPREFIX=$(sed -n 's/^WINE_PREFIX:[A-Z]*=//p' CMakeCache.txt 2>/dev/null)
+[ -n "$WINEPREFIX" ] || WINEPREFIX="$(pwd)/wineprefix"
 wineserver -k </dev/null >/dev/null 2>&1
 exit 0

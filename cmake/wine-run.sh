@@ -1,12 +1,33 @@
 #!/bin/sh
-# Runs a Windows program under Wine with a private prefix beside the build.
-# The prefix lives in the folder ctest runs in (the build folder or below it).
+# Runs a Windows program under Wine, in the prefix the build names (the
+# WINE_PREFIX entry of the CMakeCache.txt found in the folder ctest runs in or
+# above it; the presets share one prefix between the Windows builds), or in
+# "wineprefix" beside that CMakeCache.txt.
 dir=$(pwd)
 while [ "$dir" != "/" ] && [ ! -f "$dir/CMakeCache.txt" ]; do dir=$(dirname "$dir"); done
 [ -f "$dir/CMakeCache.txt" ] || dir=$(pwd)
-export WINEPREFIX="${WINEPREFIX:-$dir/wineprefix}"
+if [ -z "${WINEPREFIX:-}" ]; then
+  WINEPREFIX=$(sed -n 's/^WINE_PREFIX:[A-Z]*=//p' "$dir/CMakeCache.txt" 2>/dev/null)
+  [ -n "$WINEPREFIX" ] || WINEPREFIX="$dir/wineprefix"
+fi
+export WINEPREFIX
 export WINEDEBUG=-all
-# No Mono, Gecko or desktop menu entries: the tests need none, and under an
-# emulating CPU each costs minutes when the prefix is made.
+# No Mono, Gecko or desktop menu entries: the tests need none.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-exec wine "$@"
+# Where the kernel cannot start 32-bit programs, qemu runs Wine's 32-bit side;
+# without this reservation Wine fails there to map its shared user data
+# ("c0000018"). Native runs ignore it.
+export QEMU_RESERVED_VA=0xf7000000
+
+# 64-bit programs (and Wine's own tools) go to the 64-bit loader directly:
+# the 32-bit one would hand them over only after starting itself, which costs
+# a minute where it is emulated. The PE header's machine field tells which.
+machine=""
+if [ -f "$1" ]; then
+  pe=$(od -An -t u4 -j 60 -N 4 "$1" 2>/dev/null | tr -d ' ')
+  [ -n "$pe" ] && machine=$(od -An -t x2 -j $((pe + 4)) -N 2 "$1" 2>/dev/null | tr -d ' ')
+fi
+if [ "$machine" = "014c" ] || [ ! -x /usr/lib/wine/wine64 ]; then
+  exec wine "$@"
+fi
+exec /usr/lib/wine/wine64 "$@"

@@ -1,9 +1,10 @@
 # Checks the export table of the built Sondral library against the export
 # directory ("ordinal name" per line).
 #   ELF: `nm -D --defined-only` lists exactly the directory's names.
-#   PE:  `objdump -p` shows exactly the directory's names, each with its
-#        ordinal, and the DLL imports nothing but Windows system DLLs.
-# Arguments: LIBRARY, KIND (elf|pe), TOOL, DIRECTORY.
+#   PE:  `objdump -p` shows a DLL of the build's width (PE32 for i386, PE32+
+#        for x86-64), exactly the directory's names, each with its ordinal and
+#        undecorated, and imports of nothing but Windows system DLLs.
+# Arguments: LIBRARY, KIND (elf|pe), TOOL, DIRECTORY, BITS (4 or 8).
 cmake_policy(VERSION 3.25)
 
 file(STRINGS "${DIRECTORY}" directory_lines REGEX "^[0-9]+ [A-Za-z0-9_]+$")
@@ -56,6 +57,11 @@ elseif(KIND STREQUAL "pe")
     OUTPUT_VARIABLE table RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${TOOL} failed on ${LIBRARY}")
+  endif()
+  if(BITS EQUAL 4 AND NOT table MATCHES "file format pei-i386.*\nMagic[\t ]+010b[\t ]+\\(PE32\\)")
+    list(APPEND failures "not a 32-bit i386 DLL (PE32)")
+  elseif(BITS EQUAL 8 AND NOT table MATCHES "file format pei-x86-64.*\nMagic[\t ]+020b[\t ]+\\(PE32\\+\\)")
+    list(APPEND failures "not a 64-bit x86-64 DLL (PE32+)")
   endif()
   string(REGEX MATCHALL "[^\n]+" table_lines "${table}")
   # The export address table maps each slot to its ordinal

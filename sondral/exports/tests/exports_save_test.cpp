@@ -58,7 +58,7 @@ void WriteFile(const fs::path &path, const Bytes &bytes) {
 }
 
 // Bytes an ID3v2 tag occupies at the start of a file, a 2.4 footer included.
-size_t TagBytes(const Bytes &file) {
+[[maybe_unused]] size_t TagBytes(const Bytes &file) {
   if (file.size() < 10 || file[0] != 'I' || file[1] != 'D' || file[2] != '3') return 0;
   size_t size = 10 + ((size_t{file[6]} << 21) | (size_t{file[7]} << 14) | (size_t{file[8]} << 7) | file[9]);
   if (file[3] == 4 && (file[5] & 0x10)) size += 10;
@@ -344,7 +344,13 @@ TEST_F(ExportsSave, FailingClientStreamGivesTheWriteError) {
 
 // ---- real files of other programs ---------------------------------------------------
 
-#ifdef SONDRAL_CORPUS_DIR
+#if defined(SONDRAL_GENERATED_CORPUS_DIR) || defined(SONDRAL_OUTSIDE_CORPUS_DIR)
+
+// A corpus file: the folder of its corpus and its name.
+struct CorpusFile {
+  const char *dir;
+  const char *file;
+};
 
 // A title long enough that the tag outgrows its old place and the audio moves.
 const std::string kNewTitle = std::string(5000, 'n') + " end";
@@ -355,14 +361,14 @@ struct SavedCopy {
   int64_t tagSize = 0;  // bytes of the saved tag
 };
 
-class CorpusRoundTrip : public ExportsSave, public ::testing::WithParamInterface<const char *> {
+class CorpusRoundTrip : public ExportsSave, public ::testing::WithParamInterface<CorpusFile> {
  protected:
   // Copies the corpus file, loads it, changes its title and saves it; the
   // frames as they stood before the save go to `before`.
   SavedCopy SaveChangedCopy(std::vector<HeldFrame> &before) {
     SavedCopy saved;
-    saved.source = (fs::path(SONDRAL_CORPUS_DIR) / GetParam()).string();
-    saved.copy = Path(GetParam());
+    saved.source = (fs::path(GetParam().dir) / GetParam().file).string();
+    saved.copy = Path(GetParam().file);
     // Written rather than copied: a copy would keep the corpus file's
     // read-only mode, and a read-only file is refused.
     saved.original = ReadFile(saved.source);
@@ -410,17 +416,39 @@ TEST_P(CorpusRoundTrip, MutagenReadsTheSavedFile) {
 }
 #endif
 
-INSTANTIATE_TEST_SUITE_P(Files, CorpusRoundTrip,
-                         ::testing::Values("silence-44-s.mp3",      // 2.3, two TPE1 frames
-                                           "apev2-lyricsv2.mp3",    // 2.4, APE and ID3v1 behind the audio
-                                           "id3v23_unsynch.id3"),  // 2.3, unsynchronised tag
-                         [](const ::testing::TestParamInfo<const char *> &info) {
-                           std::string name;
-                           for (const char *c = info.param; *c && *c != '.'; ++c)
-                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                           return name;
-                         });
+std::string CorpusTestName(const ::testing::TestParamInfo<CorpusFile> &info) {
+  std::string name;
+  for (const char *c = info.param.file; *c && *c != '.'; ++c)
+    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return name;
+}
 
-#endif  // SONDRAL_CORPUS_DIR
+#ifdef SONDRAL_GENERATED_CORPUS_DIR
+INSTANTIATE_TEST_SUITE_P(Generated, CorpusRoundTrip,
+                         ::testing::Values(
+                             // 2.3 in UTF-16 with a picture, by mutagen
+                             CorpusFile{SONDRAL_GENERATED_CORPUS_DIR, "mutagen-v23-utf16.mp3"},
+                             // 2.4 in UTF-8, by eyeD3
+                             CorpusFile{SONDRAL_GENERATED_CORPUS_DIR, "eyed3-v24-utf8.mp3"},
+                             // 2.4 with ID3v1 behind the audio
+                             CorpusFile{SONDRAL_GENERATED_CORPUS_DIR, "hand-v24-and-v11.mp3"},
+                             // 2.3, unsynchronised tag
+                             CorpusFile{SONDRAL_GENERATED_CORPUS_DIR, "hand-v23-unsync.mp3"}),
+                         CorpusTestName);
+#endif
+
+#ifdef SONDRAL_OUTSIDE_CORPUS_DIR
+INSTANTIATE_TEST_SUITE_P(Outside, CorpusRoundTrip,
+                         ::testing::Values(
+                             // 2.3, two TPE1 frames
+                             CorpusFile{SONDRAL_OUTSIDE_CORPUS_DIR, "silence-44-s.mp3"},
+                             // 2.4, APE and ID3v1 behind the audio
+                             CorpusFile{SONDRAL_OUTSIDE_CORPUS_DIR, "apev2-lyricsv2.mp3"},
+                             // 2.3, unsynchronised tag
+                             CorpusFile{SONDRAL_OUTSIDE_CORPUS_DIR, "id3v23_unsynch.id3"}),
+                         CorpusTestName);
+#endif
+
+#endif  // a corpus
 
 }  // namespace

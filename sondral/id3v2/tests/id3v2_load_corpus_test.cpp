@@ -31,7 +31,8 @@ const Reference kReference[] = {
 #include "corpus_reference.inc"
 };
 
-// Files where this library's rules differ from the independent reader.
+// Files where this library's rules differ from the independent reader (the
+// first from the outside corpus, the rest from the generated one).
 struct Difference {
   const char *file;
   uint16_t word;
@@ -42,6 +43,12 @@ const Difference kDifferences[] = {
     {"issue_21.id3", 0xFE00, {},
      "the header says an extended header follows, but the body starts with a frame; its first four "
      "bytes read as an extended-header size far beyond the tag, so the body is inconsistent"},
+    {"damaged-ext-header-size.mp3", 0xFE00, {},
+     "the extended header claims more bytes than the tag holds: the body is inconsistent and no frame is "
+     "read"},
+    {"damaged-frame-size-beyond-tag.mp3", 0xFE00, {"TIT2", "TPE1"},
+     "the second frame's size reaches past the tag: the load ends with an inconsistent body, keeping the "
+     "frames met so far (which blocks any save over the file)"},
 };
 
 class Corpus : public ::testing::Test {
