@@ -1,42 +1,86 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Linux build, the sanitizer build, the
-# Windows build under Wine, and the fuzz targets (their seeds, then a minute
-# of fuzzing each). Ends with one summary line.
+# 64-bit Windows build under wine64, a smoke run of the 32-bit Windows build,
+# and the fuzz targets (their seeds, then a minute of fuzzing). Ends with a
+# line per stage (tests and time) and one summary line.
+# SONDRAL_CORPUS_DIR, when set, names an outside corpus whose tests are added.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh || exit 1
 jobs=$(nproc)
-presets=(default asan mingw fuzz)
-passed=0; failed=0; skipped=0; broken=()
-for preset in "${presets[@]}"; do
-  echo "=== $preset ==="
+passed=0; failed=0; skipped=0; broken=(); report=()
+
+configure_and_build() {
+  local preset=$1
   if ! cmake --preset "$preset" >"build-$preset.log" 2>&1; then
-    cat "build-$preset.log"; broken+=("$preset (configure)"); continue
+    cat "build-$preset.log"; broken+=("$preset (configure)"); return 1
   fi
   if ! cmake --build --preset "$preset" -j "$jobs"; then
-    broken+=("$preset (build)"); continue
+    broken+=("$preset (build)"); return 1
   fi
-  ctest --preset "$preset" -j "$jobs" 2>&1 | tee "build/$preset/ctest.out"
-  summary=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "build/$preset/ctest.out" | tail -1)
-  if [ -z "$summary" ]; then broken+=("$preset (no test summary)"); continue; fi
+}
+
+# count <preset> <seconds>: adds the stage's ctest results to the totals.
+count() {
+  local preset=$1 seconds=$2 out="build/$1/ctest.out"
+  local summary total bad not_run=0 skipped_here note=""
+  summary=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$out" | tail -1)
+  if [ -z "$summary" ]; then broken+=("$preset (no test summary)"); return; fi
   total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
   bad=$(sed -E 's/.*tests passed, ([0-9]+) tests failed.*/\1/' <<<"$summary")
-  # Wine runs the Windows programs under an emulated CPU on kernels without
-  # 32-bit support. When its prefix cannot even be made in time, the Windows
-  # programs did not run: they are reported as skipped, not as passed.
-  not_run=0
-  if grep -qE 'wine_prefix_init .*\*\*\*' "build/$preset/ctest.out"; then
-    not_run=$(grep -cE '\*\*\*Not Run' "build/$preset/ctest.out")
-    echo "Wine could not start here in time: $not_run Windows test programs did not run."
-    bad=$((bad - not_run - 1)); total=$((total - not_run - 1)); skipped=$((skipped + not_run))
+  # The 32-bit programs run under CPU emulation on kernels without 32-bit
+  # support, and there Wine sometimes cannot start at all. When its probe
+  # (or the prefix) failed, those programs did not run: they are counted as
+  # skipped, and said so, never as passed. The 64-bit build has no such excuse.
+  if [ "$preset" = mingw ] && grep -qE '(wine32_probe|wine_prefix_init) .*\*\*\*' "$out"; then
+    not_run=$(grep -cE '\*\*\*Not Run' "$out")
+    local setup_failed
+    setup_failed=$(grep -cE '(wine32_probe|wine_prefix_init) .*\*\*\*' "$out")
+    note=" (32-bit Wine could not start here: $not_run Windows 32-bit test programs did not run)"
+    echo "32-bit Wine could not start here: $not_run Windows 32-bit test programs did not run and count as skipped."
+    bad=$((bad - not_run - setup_failed)); total=$((total - not_run - setup_failed)); skipped=$((skipped + not_run))
   fi
   # A test that skips itself (a case that cannot be shown here) passes in
   # ctest's count; it is reported as skipped.
-  skipped_here=$(grep -cE '\*\*\*Skipped' "build/$preset/ctest.out")
+  skipped_here=$(grep -cE '\*\*\*Skipped' "$out")
   skipped=$((skipped + skipped_here))
   passed=$((passed + total - bad - skipped_here)); failed=$((failed + bad))
-done
+  report+=("$(printf '%-8s %4d passed, %d failed, %d skipped, %4d s%s' "$preset" \
+    $((total - bad - skipped_here)) "$bad" $((not_run + skipped_here)) "$seconds" "$note")")
+}
+
+stage() {
+  local preset=$1 start=$SECONDS
+  echo "=== $preset ==="
+  configure_and_build "$preset" || return
+  ctest --preset "$preset" -j "$jobs" 2>&1 | tee "build/$preset/ctest.out"
+  count "$preset" $((SECONDS - start))
+}
+
+begin=$SECONDS
+for preset in default asan mingw64; do stage "$preset"; done
+
+# The 32-bit smoke programs run under emulation on one core, in the
+# background while the fuzz stage builds and fuzzes.
+echo "=== mingw (32-bit smoke, in the background) ==="
+start32=$SECONDS; smoke=""
+if configure_and_build mingw; then
+  ctest --preset mingw -j 1 >build/mingw/ctest.out 2>&1 &
+  smoke=$!
+fi
+build32=$((SECONDS - start32))
+stage fuzz
+if [ -n "$smoke" ]; then
+  wait "$smoke"
+  echo "=== mingw (32-bit smoke) ==="
+  cat build/mingw/ctest.out
+  count mingw $((SECONDS - start32))
+  report[-1]="${report[-1]} (build $build32 s, then beside fuzz)"
+fi
 rm -f build-*.log
+echo
+printf '%s\n' "${report[@]}"
 [ ${#broken[@]} -gt 0 ] && echo "Broken: ${broken[*]}"
+echo "all stages: $((SECONDS - begin)) s"
 echo "total: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ] && [ ${#broken[@]} -eq 0 ]
