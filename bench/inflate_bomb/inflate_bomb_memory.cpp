@@ -87,24 +87,40 @@ Bytes Noise(size_t size) {
 struct Case {
   const char *name;
   const char *what;
-  Bytes tag;
+  Bytes (*makeTag)();
 };
 
-std::vector<Case> MakeCases() {
-  const Bytes title = {0, 'B', 'o', 'm', 'b'};
-  const Bytes filler = Frame("PRIV", Noise(kFillerSize));
-  std::vector<Case> cases;
-  cases.push_back({"plain", "plain title", Tag(Frame("TIT2", title) + filler)});
-  // 20 stored bytes that claim 4 GiB.
-  const Bytes small = DeflatePrefixAndZeros(title, 0);
-  cases.push_back({"claim", "small compressed title claiming 4 GiB",
-                   Tag(Frame("TIT2", small, true, 0xFFFFFFFFu) + filler)});
-  // About 1 MiB of zlib data that truly inflates to 1 GiB, and says so.
-  const uint64_t huge = uint64_t{1} << 30;
-  const Bytes bomb = DeflatePrefixAndZeros(title, huge - title.size());
-  cases.push_back({"bomb", "compressed title of 1 MiB inflating to 1 GiB",
-                   Tag(Frame("TIT2", bomb, true, static_cast<uint32_t>(huge)) + filler)});
-  return cases;
+const Bytes kTitle = {0, 'B', 'o', 'm', 'b'};
+
+Bytes Filler() { return Frame("PRIV", Noise(kFillerSize)); }
+
+// A title stored compressed: kTitle followed by zeros up to `inflated`
+// bytes, with the inflated size it claims.
+Bytes CompressedTitleTag(uint64_t inflated, uint32_t claimed) {
+  const Bytes packed = DeflatePrefixAndZeros(kTitle, inflated - kTitle.size());
+  return Tag(Frame("TIT2", packed, true, claimed) + Filler());
+}
+
+constexpr uint64_t kCeiling = SONDRAL_MAX_INFLATED_SIZE;
+constexpr uint64_t kGiB = uint64_t{1} << 30;
+
+const Case kCases[] = {
+    {"plain", "plain title", [] { return Tag(Frame("TIT2", kTitle) + Filler()); }},
+    {"claim", "small compressed title claiming 4 GiB",
+     [] { return CompressedTitleTag(kTitle.size(), 0xFFFFFFFFu); }},
+    {"most", "compressed title of 64 KiB inflating to 64 MiB, the most allowed",
+     [] { return CompressedTitleTag(kCeiling, static_cast<uint32_t>(kCeiling)); }},
+    {"bomb", "compressed title of 1 MiB inflating to 1 GiB",
+     [] { return CompressedTitleTag(kGiB, static_cast<uint32_t>(kGiB)); }},
+};
+
+// Writes the case's tag as a file; its bytes are gone again before the
+// measured process is forked, so they do not count in its peak.
+size_t WriteCase(const Case &c, const std::string &file) {
+  const Bytes tag = c.makeTag();
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char *>(tag.data()), static_cast<std::streamsize>(tag.size()));
+  return tag.size();
 }
 
 // The child: load the file and read its title.
@@ -126,10 +142,9 @@ int main(int argc, char **argv) {
       argc > 1 ? argv[1] : std::filesystem::temp_directory_path() / "sondral-inflate-bomb";
   std::filesystem::create_directories(folder);
   std::printf("%-6s %10s %12s  %-8s %s\n", "case", "tag bytes", "peak RSS", "result", "what");
-  for (const Case &c : MakeCases()) {
+  for (const Case &c : kCases) {
     const std::string file = (folder / (std::string(c.name) + ".mp3")).string();
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char *>(c.tag.data()), static_cast<std::streamsize>(c.tag.size()));
+    const size_t tagBytes = WriteCase(c, file);
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return 2;
     const pid_t child = ::fork();
@@ -148,7 +163,7 @@ int main(int argc, char **argv) {
     ::wait4(child, &status, 0, &usage);
     if (got < 0) got = 0;
     result[got] = 0;
-    std::printf("%-6s %10zu %9.1f MiB  %-8s %s\n", c.name, c.tag.size(), usage.ru_maxrss / 1024.0, result,
+    std::printf("%-6s %10zu %9.1f MiB  %-8s %s\n", c.name, tagBytes, usage.ru_maxrss / 1024.0, result,
                 c.what);
   }
   std::filesystem::remove_all(folder);

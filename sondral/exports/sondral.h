@@ -281,7 +281,17 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_SaveToStream(SondralHandle tag, SondralSt
   are written in ISO-8859-1. Reading a compressed or unsynchronised frame
   leaves its data plain in memory; it is still written in its old form at
   the next save.
+
+  Compressed frames are inflated within bounds, so that a small hostile tag
+  cannot exhaust memory: a frame whose data would inflate to more than
+  SONDRAL_MAX_INFLATED_SIZE bytes (64 MiB), or that claims a larger
+  inflated size than its stored bytes can yield (deflate gives at most 1032
+  bytes for each stored byte), is not inflated. It is treated exactly as a
+  frame whose compressed data is damaged: every function reports it with
+  the same result codes and failure values, and it stays compressed.
 ======================================================================== */
+
+#define SONDRAL_MAX_INFLATED_SIZE 67108864u
 
 /* Text of the first frame with this ID (4 characters, starting with "T",
    not "TXXX"); "" when there is none or it cannot be read. */
