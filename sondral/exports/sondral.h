@@ -48,7 +48,9 @@ typedef uint8_t SondralBool;
   Client streams. A stream is a struct whose first member points to a table
   of seven operations, in this order. Origins: 0 beginning, 1 current,
   2 end. A read or write that moves fewer bytes than asked counts as a read
-  or write error. The library moves the stream's position and does not
+  or write error, wherever in the stream it happens: the library never asks
+  again for the rest, so Read must deliver every byte asked for that the
+  stream holds. The library moves the stream's position and does not
   restore it.
 
   A "stream variable" argument is the address of the client's variable that
