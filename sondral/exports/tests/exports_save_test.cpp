@@ -314,7 +314,9 @@ TEST_F(ExportsSave, DataLengthIndicatorFollowsChangedData) {
   const struct {
     const char *id;
     Bytes data;
-  } expected[] = {{"TIT2", Bytes{0} + B("A much longer new title")}, {"TPE1", rawArtist}, {"TALB", Bytes{0} + B("Album")}};
+  } expected[] = {{"TIT2", Bytes{0} + B("A much longer new title")},
+                  {"TPE1", rawArtist},
+                  {"TALB", Bytes{0} + B("Album")}};
   size_t at = 10;
   for (const auto &frame : expected) {
     ASSERT_LE(at + 14 + frame.data.size(), stream.Bytes.size());
