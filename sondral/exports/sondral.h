@@ -48,7 +48,9 @@ typedef uint8_t SondralBool;
   Client streams. A stream is a struct whose first member points to a table
   of seven operations, in this order. Origins: 0 beginning, 1 current,
   2 end. A read or write that moves fewer bytes than asked counts as a read
-  or write error. The library moves the stream's position and does not
+  or write error, wherever in the stream it happens: the library never asks
+  again for the rest, so Read must deliver every byte asked for that the
+  stream holds. The library moves the stream's position and does not
   restore it.
 
   A "stream variable" argument is the address of the client's variable that
@@ -281,7 +283,17 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_SaveToStream(SondralHandle tag, SondralSt
   are written in ISO-8859-1. Reading a compressed or unsynchronised frame
   leaves its data plain in memory; it is still written in its old form at
   the next save.
+
+  Compressed frames are inflated within bounds, so that a small hostile tag
+  cannot exhaust memory: a frame whose data would inflate to more than
+  SONDRAL_MAX_INFLATED_SIZE bytes (64 MiB), or that claims a larger
+  inflated size than its stored bytes can yield (deflate gives at most 1032
+  bytes for each stored byte), is not inflated. It is treated exactly as a
+  frame whose compressed data is damaged: every function reports it with
+  the same result codes and failure values, and it stays compressed.
 ======================================================================== */
+
+#define SONDRAL_MAX_INFLATED_SIZE 67108864u
 
 /* Text of the first frame with this ID (4 characters, starting with "T",
    not "TXXX"); "" when there is none or it cannot be read. */

@@ -41,7 +41,9 @@ int Tid3v2tag::DecompressFrameData(uint32_t index) {
 
   std::vector<uint8_t> plain;
   try {
-    plain = ZDecompressBuffer(frame.Data);
+    // The recorded length sizes the buffer; one the stored bytes cannot
+    // reach is refused like damaged data.
+    plain = ZDecompressBuffer(frame.Data, frame.DataLength);
   } catch (const EZlibError &) {
     return R::Failed;
   } catch (const std::bad_alloc &) {

@@ -266,16 +266,22 @@ uint16_t LoadCore(Tid3v2tag &tag, TagStream &stream, uint32_t start, uint64_t st
   tag.Progress = 0;
   tag.StatusText = "Loading tag";
   if (streamSize - start < kId3v2HeaderSize) return kNoTag;
-  // The header and the start of the body in one read; a header that did
-  // not come whole is a read error, and the body's own reads go on where
-  // the prefetch stopped.
+  // The header and the start of the body in one read, and the body's own
+  // reads go on where it stopped. A read that came short is a read error,
+  // whatever it brought.
   ReadWindow::TagStart prefetch = ReadWindow::ReadAhead(stream, streamSize - start);
-  if (prefetch.loaded < kId3v2HeaderSize) return kReadError;
   Id3v2Header header;
-  if (!ParseId3v2Header(prefetch.buffer.get(), header)) return kNoTag;
+  if (prefetch.loaded < kId3v2HeaderSize || !ParseId3v2Header(prefetch.buffer.get(), header))
+    return prefetch.Complete() ? kNoTag : kReadError;
   tag.MajorVersion = header.major;
   tag.MinorVersion = header.revision;
   tag.TagStart = start;
+  if (!prefetch.Complete()) {
+    // A tag is there, but it could not be read: what the object holds must
+    // not be saved over it.
+    tag.LastResult = kReadError;
+    return kReadError;
+  }
   if (header.major != 3 && header.major != 4) return kUnsupportedVersion;
   if (header.revision != 0 && !tag.AcceptRevisions) return kRevisionRefused;
   const uint16_t warnings = header.revision != 0 ? kWarnRevision : 0;

@@ -11,13 +11,11 @@ ReadWindow::TagStart ReadWindow::ReadAhead(TagStream &stream, uint64_t bytesLeft
   // stream really holds, never by what a tag declares.
   prefetch.capacity = static_cast<uint32_t>(std::min<uint64_t>(bytesLeft, kHeaderSize + kCapacity));
   prefetch.buffer = std::make_unique_for_overwrite<uint8_t[]>(std::max<uint32_t>(prefetch.capacity, 1));
-  const uint32_t wanted = std::min<uint32_t>(prefetch.capacity, kHeaderSize + kBlockSize);
-  while (prefetch.loaded < wanted) {
-    const int32_t asked = static_cast<int32_t>(wanted - prefetch.loaded);
-    const int32_t n = stream.Read(prefetch.buffer.get() + prefetch.loaded, asked);
-    if (n <= 0 || n > asked) break;
-    prefetch.loaded += static_cast<uint32_t>(n);
-  }
+  prefetch.wanted = std::min<uint32_t>(prefetch.capacity, kHeaderSize + kBlockSize);
+  // One read, like every other: a stream that gives fewer bytes than asked
+  // has failed, wherever in the tag that happens.
+  const int32_t n = stream.Read(prefetch.buffer.get(), static_cast<int32_t>(prefetch.wanted));
+  if (n > 0 && static_cast<uint32_t>(n) <= prefetch.wanted) prefetch.loaded = static_cast<uint32_t>(n);
   return prefetch;
 }
 

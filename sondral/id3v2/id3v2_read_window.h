@@ -34,15 +34,18 @@ class ReadWindow {
   struct TagStart {
     std::unique_ptr<uint8_t[]> buffer;
     uint32_t capacity = 0;  // at least the header; at most kCapacity + header
+    uint32_t wanted = 0;    // bytes asked for: the block, or the bytes left
     uint32_t loaded = 0;    // bytes read into it, header included
+    bool Complete() const { return loaded == wanted; }
   };
-  // Reads the prefetch at the stream's position: as many bytes as the block
-  // and the bytes left allow, fewer if the stream stops short.
+  // Reads the prefetch at the stream's position in one read: as many bytes
+  // as the block and the bytes left allow. A stream that stops short leaves
+  // it incomplete, which is a read error.
   static TagStart ReadAhead(TagStream &stream, uint64_t bytesLeft);
 
   // The stream stands where the prefetch ended; bodySize bytes belong to the
-  // body, which starts after the prefetch's header. Throws StreamFailure
-  // when the stream reads short.
+  // body, which starts after the prefetch's header (a complete one: the
+  // caller checks). Throws StreamFailure when the stream reads short.
   ReadWindow(TagStream &stream, uint32_t bodySize, bool removeUnsync, TagStart start);
 
   // Body bytes not yet handed out: those still in the stream plus those in

@@ -65,6 +65,7 @@ class SaveRun {
   uint16_t CheckEncryption();
   void ApplyUnsync();
   uint16_t CheckGrouping();
+  void MatchDataLengths();
   uint64_t SizeWithoutPadding();
   void ChoosePadding(uint64_t &size);
   void Write(const RoomPlan &plan);
@@ -181,6 +182,24 @@ uint16_t SaveRun::CheckGrouping() {
   return kSaved;
 }
 
+// A 2.4 data length indicator gives the size of the frame's data once
+// every conversion is undone. Data that has changed since the indicator was
+// read or recorded (a new text, a raw write, a decompression at this save)
+// would otherwise go out with its old value, which strict readers reject;
+// so for data held plain or only unsynchronised the value is taken from the
+// data as written. Compressed data keeps the plain size recorded when it
+// was compressed or loaded, and encrypted data the value it came with.
+void SaveRun::MatchDataLengths() {
+  if (major_ != 4) return;
+  for (uint32_t i = 0; i < Count(); ++i) {
+    TFrameRecord &frame = Frame(i);
+    if (!(WriteFormat(frame) & FrameFormat::DataLengthIndicator)) continue;
+    const uint8_t held = DataFormat(frame);
+    if (held & (FrameFormat::Compression | FrameFormat::Encryption)) continue;
+    frame.DataLength = held & FrameFormat::Unsynchronisation ? ResyncedSize(DataOf(frame)) : DataSize(frame);
+  }
+}
+
 // Builds every frame header, feeds the CRC and returns the tag's size
 // without padding.
 uint64_t SaveRun::SizeWithoutPadding() {
@@ -294,6 +313,7 @@ uint16_t SaveRun::Run() {
   if (uint16_t failure = CheckEncryption()) return failure;
   ApplyUnsync();
   if (uint16_t failure = CheckGrouping()) return failure;
+  MatchDataLengths();
 
   oldSize_ = OldTagSize(stream_, start_, streamSize_);
   unsync_ = tag_.TagFlags & TagFlag::Unsynchronisation;

@@ -163,8 +163,9 @@ class Tid3v2tag final {
   // converted; WriteFlags are not touched.
   // 2 unsynchronised, 1 encrypted, -1 already compressed, 4 zlib failure.
   int CompressFrameData(uint32_t index, uint8_t levelIndex);
-  // 2 unsynchronised, 1 encrypted, -1 not compressed, 4 zlib failure; -2
-  // when the inflated size differs from DataLength (the data is inflated).
+  // 2 unsynchronised, 1 encrypted, -1 not compressed, 4 zlib failure (also
+  // for data beyond ZInflateLimit, or a DataLength beyond it); -2 when the
+  // inflated size differs from DataLength (the data is inflated).
   int DecompressFrameData(uint32_t index);
   // -1 already unsynchronised, 4 out of memory.
   int UnsyncFrameData(uint32_t index);

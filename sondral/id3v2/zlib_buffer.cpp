@@ -2,8 +2,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
+
+#include "sondral.h"
 
 namespace sondral {
 namespace {
@@ -22,7 +25,42 @@ void GrowOutput(z_stream &z, std::vector<uint8_t> &out, size_t grow) {
   z.avail_out = static_cast<uInt>(out.size() - produced);
 }
 
+// Gives the stream up to `grow` more bytes of room, never making the buffer
+// larger than limit: its capacity grows geometrically as a vector's would,
+// but is cut to the limit, so no allocation exceeds it.
+void GrowOutputWithin(z_stream &z, std::vector<uint8_t> &out, size_t grow, size_t limit) {
+  const size_t size = std::min(out.size() + grow, limit);
+  if (size > out.capacity()) out.reserve(std::min(std::max(size, 2 * out.capacity()), limit));
+  GrowOutput(z, out, size - out.size());
+}
+
+// Fails on an inflate error, and on a stream that ends before its end
+// marker while inflate still had room to write.
+void CheckInflateStep(const z_stream &z, int rc) {
+  // Z_NEED_DICT is positive but can never finish without a dictionary.
+  if (rc != Z_OK) Fail(z, rc == Z_NEED_DICT ? Z_DATA_ERROR : rc);
+  if (z.avail_out > 0 && z.avail_in == 0) Fail(z, Z_BUF_ERROR);
+}
+
+// With the output full: true when the stream ends without another byte of
+// output (its last bytes are only the check value), false when it has more.
+bool EndsWithoutMoreOutput(z_stream &z) {
+  uint8_t probe;
+  z.next_out = &probe;
+  z.avail_out = 1;
+  int rc;
+  while ((rc = inflate(&z, Z_NO_FLUSH)) != Z_STREAM_END) {
+    CheckInflateStep(z, rc);
+    if (z.avail_out == 0) return false;
+  }
+  const bool ended = z.avail_out == 1;
+  z.avail_out = 0;  // the probe is not part of the output
+  return ended;
+}
+
 constexpr size_t kMaxOutput = std::numeric_limits<uint32_t>::max();
+constexpr uint64_t kMaxDeflateRatio = 1032;
+constexpr uint64_t kInflateSlack = 1024;
 
 }  // namespace
 
@@ -61,11 +99,23 @@ std::vector<uint8_t> ZCompressBuffer(std::span<const uint8_t> input, int level) 
   return out;
 }
 
-std::vector<uint8_t> ZDecompressBuffer(std::span<const uint8_t> input) {
+uint64_t ZInflateLimit(uint64_t compressedSize) {
+  // A deflate match of 258 bytes costs at least two bits, so no stored byte
+  // yields more than 1032 bytes; a little more is allowed for the end.
+  const uint64_t reachable = compressedSize * kMaxDeflateRatio + kInflateSlack;
+  return std::min<uint64_t>(reachable, SONDRAL_MAX_INFLATED_SIZE);
+}
+
+std::vector<uint8_t> ZDecompressBuffer(std::span<const uint8_t> input, uint64_t expectedSize) {
   if (input.size() > kMaxOutput) throw EZlibError("input too large");
+  const uint64_t limit = ZInflateLimit(input.size());
+  if (expectedSize > limit) throw EZlibError("declared size beyond what the data can inflate to");
   size_t step = RoundUpTo256(input.size());
   if (step == 0) step = 256;
-  std::vector<uint8_t> out(step);
+  // A told size is usually right: then the first buffer is the only one
+  // (one byte more lets inflate see the end of the stream with room left).
+  const uint64_t first = expectedSize > 0 ? expectedSize + 1 : step;
+  std::vector<uint8_t> out(static_cast<size_t>(std::min(first, limit)));
 
   z_stream z{};
   int rc = inflateInit(&z);
@@ -76,13 +126,13 @@ std::vector<uint8_t> ZDecompressBuffer(std::span<const uint8_t> input) {
   z.avail_out = static_cast<uInt>(out.size());
   try {
     while ((rc = inflate(&z, Z_NO_FLUSH)) != Z_STREAM_END) {
-      // Z_NEED_DICT is positive but can never finish without a dictionary.
-      if (rc != Z_OK) Fail(z, rc == Z_NEED_DICT ? Z_DATA_ERROR : rc);
-      if (z.avail_out == 0) {
-        if (out.size() + step > kMaxOutput) throw EZlibError("inflated data larger than 4 GiB");
-        GrowOutput(z, out, step);
-      } else if (z.avail_in == 0) {
-        Fail(z, Z_BUF_ERROR);  // the stream ends before its end marker
+      CheckInflateStep(z, rc);
+      if (z.avail_out > 0) continue;
+      if (out.size() < limit) {
+        GrowOutputWithin(z, out, step, static_cast<size_t>(limit));
+      } else {
+        if (!EndsWithoutMoreOutput(z)) throw EZlibError("inflated data larger than the limit");
+        break;
       }
     }
   } catch (...) {

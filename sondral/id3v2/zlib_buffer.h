@@ -24,10 +24,19 @@ int ZlibLevelOf(uint8_t levelIndex);
 // EZlibError on a zlib error; std::bad_alloc when memory runs out.
 std::vector<uint8_t> ZCompressBuffer(std::span<const uint8_t> input, int level);
 
-// Inflates one zlib stream; bytes after its end are ignored. Throws
-// EZlibError for damaged or truncated data, a stream that needs a preset
-// dictionary, or output beyond 4 GiB (frame sizes are 32-bit).
-std::vector<uint8_t> ZDecompressBuffer(std::span<const uint8_t> input);
+// The most that inflating compressedSize bytes may yield: what deflate can
+// reach from that many bytes (at most 1032 output bytes per input byte),
+// and never more than SONDRAL_MAX_INFLATED_SIZE, which no real frame needs.
+// Bounds the memory a small hostile frame can make a read take.
+uint64_t ZInflateLimit(uint64_t compressedSize);
+
+// Inflates one zlib stream; bytes after its end are ignored. expectedSize
+// is the inflated size the caller was told (0: unknown); the output buffer
+// starts at that size. Throws EZlibError for damaged or truncated data, a
+// stream that needs a preset dictionary, an expected size above
+// ZInflateLimit of the input, or output that would grow beyond that limit;
+// no buffer ever grows past the limit.
+std::vector<uint8_t> ZDecompressBuffer(std::span<const uint8_t> input, uint64_t expectedSize = 0);
 
 }  // namespace sondral
 

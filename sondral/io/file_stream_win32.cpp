@@ -46,18 +46,33 @@ int64_t FileStream::Seek(int64_t offset, SeekOrigin origin) {
   return result.QuadPart;
 }
 
+// Reads and writes go on until every byte moved, as on POSIX systems: the
+// library takes a short read or write for a failure, so only the end of
+// the file or an error may cut one short.
 int32_t FileStream::Read(void *buffer, int32_t count) {
-  if (count <= 0) return 0;
-  DWORD done = 0;
-  if (!ReadFile(AsHandle(handle_), buffer, static_cast<DWORD>(count), &done, nullptr)) return -1;
-  return static_cast<int32_t>(done);
+  int32_t done = 0;
+  auto *out = static_cast<char *>(buffer);
+  while (done < count) {
+    DWORD moved = 0;
+    if (!ReadFile(AsHandle(handle_), out + done, static_cast<DWORD>(count - done), &moved, nullptr))
+      return done > 0 ? done : -1;
+    if (moved == 0) break;  // end of the file
+    done += static_cast<int32_t>(moved);
+  }
+  return done;
 }
 
 int32_t FileStream::Write(const void *buffer, int32_t count) {
-  if (count <= 0) return 0;
-  DWORD done = 0;
-  if (!WriteFile(AsHandle(handle_), buffer, static_cast<DWORD>(count), &done, nullptr)) return -1;
-  return static_cast<int32_t>(done);
+  int32_t done = 0;
+  auto *in = static_cast<const char *>(buffer);
+  while (done < count) {
+    DWORD moved = 0;
+    if (!WriteFile(AsHandle(handle_), in + done, static_cast<DWORD>(count - done), &moved, nullptr))
+      return done > 0 ? done : -1;
+    if (moved == 0) break;
+    done += static_cast<int32_t>(moved);
+  }
+  return done;
 }
 
 bool FileStream::CopyWithin(uint64_t, uint64_t, uint32_t) { return false; }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <vector>
 
 #include "SondralDefs.h"
@@ -64,18 +65,22 @@ bool Id3v1Found(SondralHandle tag, SondralBool loaded) {
   return loaded || (genre >= 148 && genre <= 254);
 }
 
-void PrintFrameText(SondralHandle tag, int32_t index, const std::string &id, std::ostream &out) {
-  // Text is read by frame ID: shown for the first frame of each ID only.
-  if (sd::ID3v2_CheckFrameExists(tag, id.c_str()) != index) return;
+// Shows the text of the first frame with this ID, which is the frame being
+// listed (see PrintId3v2). Comments and links are chosen by their
+// description, not by their place, so only the first of each is shown.
+void PrintFrameText(SondralHandle tag, const std::string &id, bool firstOfItsId, std::ostream &out) {
   const char *text = nullptr;
-  if (id == "TCON")
+  if (id == "TCON") {
     text = sd::ID3v2_GetGenre(tag);
-  else if (id[0] == 'T' && id != "TXXX")
+  } else if (id[0] == 'T' && id != "TXXX") {
     text = sd::ID3v2_GetAsciiText(tag, id.c_str());
-  else if (id == "COMM")
-    text = sd::ID3v2_GetCOMM(tag);
-  else if (id == "WXXX")
-    text = sd::ID3v2_GetWXXX(tag);
+  } else if (id == "COMM" || id == "WXXX") {
+    if (!firstOfItsId) {
+      out << "  (not shown)";
+      return;
+    }
+    text = id == "COMM" ? sd::ID3v2_GetCOMM(tag) : sd::ID3v2_GetWXXX(tag);
+  }
   if (text) out << "  " << Show(text);
 }
 
@@ -93,14 +98,23 @@ bool PrintId3v2(const std::string &file, std::ostream &out) {
   int32_t count = sd::ID3v2_FrameCount(tag.get());
   out << "  ID3v2." << sd::ID3v2_TagMajorVer(tag.get()) << "." << sd::ID3v2_TagMinorVer(tag.get())
       << ", " << sd::ID3v2_TagSize(tag.get()) << " bytes, " << count << " frames\n";
-  for (int32_t index = 1; index <= count; ++index) {
-    const char *idText = sd::ID3v2_GetFrameID(tag.get(), index);
+  // The library reads text by frame ID, from the first frame of that ID.
+  // Each frame is dropped from this handle (never saved) once listed, so
+  // the frame being listed is always frame 1 and the first of its ID, and
+  // a second TPE1 shows its own text rather than none.
+  std::set<std::string> idsSeen;
+  for (int32_t listed = 0; listed < count; ++listed) {
+    const char *idText = sd::ID3v2_GetFrameID(tag.get(), 1);
     std::string id = idText ? idText : "";
     char size[16];
-    std::snprintf(size, sizeof size, "%8d", sd::ID3v2_GetFrameSize(tag.get(), index));
+    std::snprintf(size, sizeof size, "%8d", sd::ID3v2_GetFrameSize(tag.get(), 1));
     out << "    " << Show(id.c_str()) << size;
-    if (id.size() == 4) PrintFrameText(tag.get(), index, id, out);
+    if (id.size() == 4) PrintFrameText(tag.get(), id, idsSeen.insert(id).second, out);
     out << "\n";
+    if (!sd::ID3v2_DeleteFrame(tag.get(), 1)) {
+      out << "  the remaining frames cannot be listed\n";
+      return false;
+    }
   }
   return true;
 }

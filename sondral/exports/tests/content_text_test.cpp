@@ -2,6 +2,7 @@
 #include <string>
 
 #include "content_fixture.h"
+#include "memory_stream.h"
 
 namespace {
 
@@ -104,6 +105,71 @@ TEST_F(TextFrames, CompressedFrameReadsAndStaysMarkedForCompression) {
   ASSERT_EQ(ID3v2_SetAsciiText(tag, "TIT2", "short"), 1);
   EXPECT_EQ(FrameBytes(1), Concat({{0x00}, BytesOf("short")}));
   EXPECT_EQ(ID3v2_FrameIsCompressed(tag, 1), -1);
+}
+
+// A loaded 2.3 tag of compressed text frames, each with the inflated size
+// it claims. Inflating is refused when the claim is beyond what the stored
+// bytes can yield, or when the data truly inflates past the ceiling; such a
+// frame then reads exactly as one whose compressed data is damaged.
+TEST_F(TextFrames, InflationBeyondItsBoundsReadsLikeDamagedData) {
+  // Compressed bytes as the library makes them.
+  auto compressed = [&](const Bytes &plain) {
+    int32_t index = AddFrame("PRIV", plain);
+    EXPECT_EQ(ID3v2_CompressFrame(tag, index), 1);
+    Bytes packed = FrameBytes(index);
+    ID3v2_DeleteFrame(tag, index);
+    return packed;
+  };
+  const Bytes good = Concat({{0x00}, BytesOf("Good")});
+  Bytes huge = Concat({{0x00}, BytesOf("Huge")});
+  huge.resize(SONDRAL_MAX_INFLATED_SIZE + 1);
+  const Bytes packedHuge = compressed(huge);
+  huge = Bytes();
+  const Bytes packedTitle = compressed(Concat({{0x00}, BytesOf("Title")}));
+
+  const struct {
+    const char *id;
+    Bytes stored;
+    uint32_t claim;
+    const char *what;
+  } frames[] = {
+      {"TIT2", compressed(good), 5, "within its bounds"},
+      {"TPE1", {0x78, 0x9C, 0xFF, 0xFF, 0x00, 0x13}, 6, "damaged"},
+      {"TPE2", packedTitle, 0xFFFFFFFFu, "claims 4 GiB"},
+      {"TPE3", packedTitle, 2u << 20, "claims 2 MiB from a few bytes"},
+      {"TALB", packedHuge, SONDRAL_MAX_INFLATED_SIZE + 1, "inflates past the ceiling, and says so"},
+      {"TCOM", packedHuge, 7, "inflates past the ceiling, claiming 7 bytes"},
+  };
+  Bytes body;
+  auto put32 = [&](uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) body.push_back(static_cast<uint8_t>(v >> shift));
+  };
+  for (const auto &f : frames) {
+    body.insert(body.end(), f.id, f.id + 4);
+    put32(static_cast<uint32_t>(f.stored.size() + 4));
+    body.insert(body.end(), {0x00, 0x80});  // flags: compressed, with the inflated size
+    put32(f.claim);
+    body.insert(body.end(), f.stored.begin(), f.stored.end());
+  }
+  const uint32_t n = static_cast<uint32_t>(body.size());
+  sondral::test::MemoryStream stream(Concat({{'I', 'D', '3', 3, 0, 0},
+                                             {uint8_t(n >> 21 & 0x7F), uint8_t(n >> 14 & 0x7F),
+                                              uint8_t(n >> 7 & 0x7F), uint8_t(n & 0x7F)},
+                                             body}));
+  SondralStream *object = stream.Object();
+  ASSERT_EQ(ID3v2_LoadFromStream(tag, &object, 0), 0);
+  ASSERT_EQ(ID3v2_FrameCount(tag), 6);
+
+  EXPECT_STREQ(ID3v2_GetAsciiText(tag, "TIT2"), "Good");
+  for (int32_t index = 2; index <= 6; ++index) {
+    const auto &f = frames[index - 1];
+    const int32_t stored = static_cast<int32_t>(f.stored.size());
+    EXPECT_STREQ(ID3v2_GetAsciiText(tag, f.id), "") << f.what;
+    EXPECT_EQ(ID3v2_GetFrameSize(tag, index), stored) << f.what;  // still compressed
+    EXPECT_EQ(ID3v2_DeCompressFrame(tag, index), 1) << f.what;
+    EXPECT_EQ(ID3v2_GetFrameSize(tag, index), stored) << f.what;
+    EXPECT_EQ(ID3v2_FrameIsCompressed(tag, index), -1) << f.what;
+  }
 }
 
 TEST_F(TextFrames, UnsynchronisedFrameReadsResynchronised) {

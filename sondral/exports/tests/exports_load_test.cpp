@@ -93,4 +93,21 @@ TEST_F(ExportsLoad, ShortReadsAreReadErrors) {
   }
 }
 
+// A stream whose reads move at most a few bytes fails the same way whatever
+// the size of the tag, though each byte it gives is right.
+TEST_F(ExportsLoad, StreamThatReadsAFewBytesAtATimeFailsWhateverTheTagSize) {
+  const Bytes large = Tag(3, 0, Frame(3, "APIC", Bytes(200000, 0x5A)) + Frame(3, "TIT2", kTitle));
+  for (const Bytes *tag : {&kTag24, &large}) {
+    for (int64_t most : {7, 20}) {
+      sondral::test::MemoryStream stream(*tag + Bytes(100, 0xFB));
+      SondralStream *object = stream.Object();
+      stream.MostPerRead = most;
+      EXPECT_EQ(ID3v2_LoadFromStream(tag_, &object, 0), 0x0300) << tag->size() << " " << most;
+      EXPECT_EQ(ID3v2_Loaded(tag_), 0) << tag->size() << " " << most;
+      stream.MostPerRead = sondral::test::MemoryStream::kNoLimit;
+      EXPECT_EQ(ID3v2_LoadFromStream(tag_, &object, 0), 0) << tag->size();
+    }
+  }
+}
+
 }  // namespace

@@ -294,6 +294,41 @@ TEST_F(ExportsSave, ShrinkingSaveCutsTheClientStream) {
   ID3v2_Free(loaded);
 }
 
+// 2.4 frames that carry a data length indicator without compression: after
+// a new text or a raw write, the saved indicator is the size of the data
+// saved, not the value the frame was loaded with.
+TEST_F(ExportsSave, DataLengthIndicatorFollowsChangedData) {
+  const uint8_t kIndicator = 0x01;
+  const Bytes body = Frame(4, "TIT2", SyncSafe(6) + kTitle, 0, kIndicator) +
+                     Frame(4, "TPE1", SyncSafe(7) + Bytes{0} + B("Artist"), 0, kIndicator) +
+                     Frame(4, "TALB", SyncSafe(6) + Bytes{0} + B("Album"), 0, kIndicator);
+  MemoryStream stream(Tag(4, 0, body) + Audio(100, 5));
+  SondralStream *object = stream.Object();
+  ASSERT_EQ(ID3v2_LoadFromStream(tag_, &object, 0), 0);
+  ASSERT_EQ(ID3v2_SetAsciiText(tag_, "TIT2", "A much longer new title"), 1);
+  const Bytes rawArtist = Bytes{0} + B("Another artist");
+  ASSERT_EQ(ID3v2_SetFrameDataP(tag_, 2, rawArtist.data(), static_cast<int32_t>(rawArtist.size())), 0);
+  ASSERT_EQ(ID3v2_SaveToStream(tag_, &object), 0);
+
+  // Each frame's header as saved: size, flags, indicator, then its data.
+  const struct {
+    const char *id;
+    Bytes data;
+  } expected[] = {{"TIT2", Bytes{0} + B("A much longer new title")},
+                  {"TPE1", rawArtist},
+                  {"TALB", Bytes{0} + B("Album")}};
+  size_t at = 10;
+  for (const auto &frame : expected) {
+    ASSERT_LE(at + 14 + frame.data.size(), stream.Bytes.size());
+    EXPECT_EQ(Slice(stream.Bytes, at, 4), B(frame.id));
+    EXPECT_EQ(Slice(stream.Bytes, at + 4, 4), SyncSafe(static_cast<uint32_t>(frame.data.size() + 4))) << frame.id;
+    EXPECT_EQ(stream.Bytes[at + 9], kIndicator) << frame.id;
+    EXPECT_EQ(Slice(stream.Bytes, at + 10, 4), SyncSafe(static_cast<uint32_t>(frame.data.size()))) << frame.id;
+    EXPECT_EQ(Slice(stream.Bytes, at + 14, frame.data.size()), frame.data) << frame.id;
+    at += 14 + frame.data.size();
+  }
+}
+
 // A save that outgrows the old tag into a stream whose writes fail (budget
 // 0) or come up short: the write error, and every byte either what was there
 // or what the finished save puts there. The same handle then saves cleanly.

@@ -1,8 +1,9 @@
 // A client stream over memory for tests of the exports that take streams.
 // It behaves like a growable memory stream (writes past the end extend it,
 // seeks may go past the end) and can be told to fail: after a given number
-// of bytes, a read or write moves only what is left of its budget, which the
-// library must treat as a read or write error.
+// of bytes, a read or write moves only what is left of its budget, and a
+// read may be told to move at most a few bytes per call; the library must
+// treat either as a read or write error.
 //
 //   MemoryStream stream(bytes);
 //   SondralStream *object = stream.Object();   // a "stream object" argument
@@ -37,6 +38,8 @@ class MemoryStream : public SondralStream {
   // Bytes that reads / writes may still move before they come up short.
   int64_t ReadBudget = kNoLimit;
   int64_t WriteBudget = kNoLimit;
+  // Bytes one read moves at most, however many it is asked for.
+  int64_t MostPerRead = kNoLimit;
   // Calls of the set-size operations seen, for tests that a stream was cut.
   int SetSizeCalls = 0;
 
@@ -65,7 +68,8 @@ class MemoryStream : public SondralStream {
     MemoryStream &s = Self(self);
     int64_t left = static_cast<int64_t>(s.Bytes.size()) - s.Position;
     if (s.Position < 0 || left <= 0 || count <= 0) return 0;
-    int32_t wanted = static_cast<int32_t>(std::min<int64_t>(left, count));
+    int64_t most = s.MostPerRead == kNoLimit ? left : std::min(left, s.MostPerRead);
+    int32_t wanted = static_cast<int32_t>(std::min<int64_t>(most, count));
     int32_t moved = Allowed(s.ReadBudget, wanted);
     std::memcpy(buffer, s.Bytes.data() + s.Position, static_cast<size_t>(moved));
     s.Position += moved;

@@ -38,5 +38,18 @@ TEST(MemoryStream, FailsAfterItsBudget) {
   EXPECT_EQ(s->ops->Write(s, buffer, 8), 0);
 }
 
+TEST(MemoryStream, ReadsAtMostItsPieceSize) {
+  std::vector<uint8_t> bytes(20);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i);
+  MemoryStream stream(bytes);
+  stream.MostPerRead = 7;
+  SondralStream *s = stream.Object();
+  std::vector<uint8_t> read(20);
+  EXPECT_EQ(s->ops->Read(s, read.data(), 20), 7);
+  EXPECT_EQ(s->ops->Read(s, read.data() + 7, 20), 7);
+  EXPECT_EQ(s->ops->Read(s, read.data() + 14, 20), 6);
+  EXPECT_EQ(read, bytes);
+}
+
 }  // namespace
 }  // namespace sondral::test

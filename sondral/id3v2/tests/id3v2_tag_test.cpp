@@ -182,6 +182,21 @@ TEST(FrameCodec, DamagedCompressedDataFailsAndLeavesTheFrameAlone) {
   EXPECT_TRUE(tag.DataCompression(i));
 }
 
+// A frame claiming an inflated size its few stored bytes cannot reach is
+// not inflated at all: it fails as damaged data does, unchanged.
+TEST(FrameCodec, ClaimBeyondWhatTheDataCanInflateToFailsLikeDamagedData) {
+  Tid3v2tag tag;
+  const Bytes packed = ZCompressBuffer(Bytes{0, 'T', 'i', 't', 'l', 'e'}, 9);
+  for (uint32_t claim : {0xFFFFFFFFu, 2u << 20}) {
+    uint32_t i = FrameWith(tag, packed, FrameFormat::Compression);
+    tag.SetDataLength(i, claim);
+    EXPECT_EQ(tag.DecompressFrameData(i), R::Failed) << claim;
+    EXPECT_EQ(tag.Frame(i).Data, packed);
+    EXPECT_EQ(tag.Frame(i).DataLength, claim);
+    EXPECT_TRUE(tag.DataCompression(i));
+  }
+}
+
 TEST(FrameCodec, EncryptedOrUnsynchronisedDataIsRefusedUnchanged) {
   struct Case {
     uint8_t held;

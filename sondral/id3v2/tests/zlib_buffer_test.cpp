@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "id3v2/zlib_buffer.h"
+#include "sondral.h"
 
 namespace sondral {
 namespace {
@@ -50,6 +51,46 @@ TEST(ZlibBuffer, InflatesFarBeyondItsFirstBufferEstimate) {
   Bytes packed = ZCompressBuffer(zeros, 9);
   ASSERT_LT(packed.size(), 8192u);
   EXPECT_EQ(ZDecompressBuffer(packed), zeros);
+}
+
+TEST(ZlibBuffer, InflationLimitIsWhatDeflateCanReachCappedAtTheCeiling) {
+  EXPECT_EQ(ZInflateLimit(0), 1024u);
+  EXPECT_EQ(ZInflateLimit(100), 100u * 1032 + 1024);
+  EXPECT_EQ(ZInflateLimit(65000), uint64_t{65000} * 1032 + 1024);
+  EXPECT_EQ(ZInflateLimit(70000), SONDRAL_MAX_INFLATED_SIZE);
+  EXPECT_EQ(ZInflateLimit(0xFFFFFFFFu), SONDRAL_MAX_INFLATED_SIZE);
+  EXPECT_EQ(SONDRAL_MAX_INFLATED_SIZE, 64u * 1024 * 1024);
+}
+
+TEST(ZlibBuffer, ExpectedSizeBeyondTheLimitIsRefusedBeforeInflating) {
+  const Bytes plain = {'a', 'b', 'c'};
+  const Bytes packed = ZCompressBuffer(plain, 9);
+  const uint64_t limit = ZInflateLimit(packed.size());
+  EXPECT_EQ(ZDecompressBuffer(packed, plain.size()), plain);
+  EXPECT_EQ(ZDecompressBuffer(packed, limit), plain);  // a wrong size within reach still inflates
+  for (uint64_t claim : {limit + 1, uint64_t{2} << 20, uint64_t{0xFFFFFFFF}})
+    EXPECT_THROW(ZDecompressBuffer(packed, claim), EZlibError) << claim;
+}
+
+// Data that truly inflates past the ceiling stops there, whatever size it
+// claims, and no buffer ever grows past the ceiling on the way.
+TEST(ZlibBuffer, InflationStopsAtTheCeiling) {
+  const size_t ceiling = SONDRAL_MAX_INFLATED_SIZE;
+  Bytes plain(ceiling, 0);
+  plain[0] = 'z';
+  const Bytes atCeiling = ZCompressBuffer(plain, 9);
+  plain.push_back(0);
+  const Bytes beyond = ZCompressBuffer(plain, 9);
+  plain.clear();
+  plain.shrink_to_fit();
+
+  for (uint64_t claim : {uint64_t{0}, uint64_t{7}, uint64_t{ceiling}}) {
+    const Bytes inflated = ZDecompressBuffer(atCeiling, claim);
+    EXPECT_EQ(inflated.size(), ceiling) << claim;
+    EXPECT_LE(inflated.capacity(), ceiling) << claim;
+    EXPECT_THROW(ZDecompressBuffer(beyond, claim), EZlibError) << claim;
+  }
+  EXPECT_THROW(ZDecompressBuffer(beyond, ceiling + 1), EZlibError);
 }
 
 TEST(ZlibBuffer, IgnoresBytesAfterTheStreamEnd) {

@@ -170,6 +170,32 @@ class Id3v2Interop(TaggerTest):
             lines = [line for line in out.splitlines() if line.strip().startswith(frame)]
             self.assertTrue(lines and lines[0].endswith("  " + text), (frame, out))
 
+    def test_every_frame_shows_its_own_text(self):
+        # Frames of one ID after the first: text frames show their own text,
+        # decoded as the library decodes it; a later comment says it is not
+        # shown rather than showing nothing.
+        def frame(frame_id, body):
+            return frame_id.encode() + len(body).to_bytes(4, "big") + b"\0\0" + body
+        utf16 = b"\x01\xff\xfe" + "Ünï".encode("utf-16-le") + b"\0\0"
+        frames = (frame("TIT2", b"\0Title") + frame("TPE1", b"\0piman") + frame("TPE1", b"\0jzig")
+                  + frame("TPE1", utf16) + frame("COMM", b"\0eng\0First remark")
+                  + frame("COMM", b"\0eng\0Second remark"))
+        size = len(frames)
+        header = b"ID3\3\0\0" + bytes((size >> shift) & 0x7F for shift in (21, 14, 7, 0))
+        path = self.copy("no-tags.mp3")
+        audio = self.read(path)
+        with open(path, "wb") as f:
+            f.write(header + frames + audio)
+        self.assertEqual(mutagen.id3.ID3(path)["TPE1"].text, ["piman", "jzig", "Ünï"])
+
+        out = run(path).stdout.decode("utf-8")
+        def texts(frame_id):
+            return [line.split(None, 2)[2] if len(line.split(None, 2)) > 2 else ""
+                    for line in out.splitlines() if line.strip().startswith(frame_id)]
+        self.assertEqual(texts("TIT2"), ["Title"], out)
+        self.assertEqual(texts("TPE1"), ["piman", "jzig", "Ünï"], out)
+        self.assertEqual(texts("COMM"), ["First remark", "(not shown)"], out)
+
     def test_front_picture_round_trips(self):
         path = self.copy("no-tags.mp3")
         image = os.path.join(self.folder, "cover.png")

@@ -5,6 +5,8 @@
 #include <zlib.h>
 
 #include "id3v2/id3v2_save.h"
+#include "id3v2/unsync.h"
+#include "id3v2/zlib_buffer.h"
 #include "save_test_support.h"
 
 namespace sondral::testing {
@@ -226,6 +228,45 @@ TEST_F(SaveToFile, CompressedFrameGetsADataLengthIndicatorIn24) {
   ASSERT_EQ(uncompress(inflated.data(), &inflatedSize, file.data() + 24, size - 4), Z_OK);
   EXPECT_EQ(inflated, plain);
   ExpectAudioAfter(tag.TagSize);
+}
+
+// A 2.4 data length indicator always gives the size of the frame's data
+// with every conversion undone, whatever the frame recorded before.
+TEST_F(SaveToFile, DataLengthIndicatorMatchesTheDataWritten) {
+  namespace F = FrameFormat;
+  const Bytes plain = Latin1("Title \xFF\xE0 with bytes that unsynchronisation changes");
+  Bytes unsynced = plain;
+  UnsyncBytes(unsynced);
+  const Bytes packed = ZCompressBuffer(plain, 9);
+  const struct {
+    const char *what;
+    Bytes data;
+    uint8_t held, written;
+    uint32_t recorded;
+  } cases[] = {
+      {"plain, recorded for older data", plain, F::DataLengthIndicator, F::DataLengthIndicator, 6},
+      {"unsynchronised, recorded for older data", unsynced, F::Unsynchronisation | F::DataLengthIndicator,
+       F::Unsynchronisation | F::DataLengthIndicator, 6},
+      {"compressed, decompressed by this save", packed, F::Compression | F::DataLengthIndicator,
+       F::DataLengthIndicator, static_cast<uint32_t>(plain.size())},
+      {"compressed and kept so", packed, F::Compression | F::DataLengthIndicator,
+       F::Compression | F::DataLengthIndicator, static_cast<uint32_t>(plain.size())},
+  };
+  for (const auto &c : cases) {
+    MakeFile(100);
+    Tid3v2tag tag;
+    tag.MajorVersion = 4;
+    TFrameRecord &frame = AddFrameWith(tag, "TIT2", c.data, c.written);
+    frame.DataFlags.Format = c.held;
+    frame.DataLength = c.recorded;
+    ASSERT_EQ(Save(tag), 0) << c.what;
+    const Bytes file = ReadAll(path_);
+    const uint32_t size = SyncSafeValue(file.data() + 14);
+    EXPECT_EQ(file[19], c.written) << c.what;
+    EXPECT_EQ(SyncSafeValue(file.data() + 20), plain.size()) << c.what;
+    EXPECT_EQ(size, 4 + frame.Data.size()) << c.what;
+    EXPECT_EQ(frame.DataLength, plain.size()) << c.what;
+  }
 }
 
 TEST_F(SaveToFile, OldFooterIsPartOfTheOldTag) {
