@@ -17,6 +17,7 @@
 #include <QTreeView>
 
 #include "AnchorLayout.h"
+#include "control_characters.h"
 #include "FormAboutDefs.h"
 #include "HelperCorvantis.h"
 #include "KestrinApplication.h"
@@ -217,8 +218,9 @@ void TFormMain::CreateControls() {
   FolderModel_->OnFreeNode = &TFormMain::MyTreeFreeNode;
   FolderModel_->Images = [this](int index) { return SystemIcons_.Icon(index); };
   Folders->setModel(FolderModel_);
-  Folders->header()->setStretchLastSection(true);
-  Folders->header()->resizeSection(0, 719);
+  // The single column is always as wide as the view: a fixed start width
+  // would stay a floor and bring a horizontal scroll bar at narrow widths.
+  Folders->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   Folders->installEventFilter(this);
 
   VirtualStringTreeLog = MakeView(Splitter, "VirtualStringTreeLog");
@@ -346,15 +348,23 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event) {
 
 // --- Folder list ---------------------------------------------------------
 
-void TFormMain::AddFolder(const QString &path) {
+TFolderPathFault FolderPathFault(const QString &path) {
+  if (kestrin::ContainsControlCharacter(path.toStdU16String())) return TFolderPathFault::ControlCharacter;
+  if (!path.startsWith(u'/')) return TFolderPathFault::NotAFullPath;
+  return TFolderPathFault::None;
+}
+
+bool TFormMain::AddFolder(const QString &path) {
+  if (FolderPathFault(path) != TFolderPathFault::None) return false;
   for (const TFolderRecord &record : FolderModel_->Records())
-    if (record.Path == path) return;
+    if (record.Path == path) return true;
   TFolderRecord record;
   record.Path = path;
   // The folder itself, without its delimiter, unless it is the root.
   const QString described = path.size() > 1 && path.endsWith(u'/') ? path.chopped(1) : path;
   record.IconIndex = SystemIcons_.IconIndexOf(described);
   FolderModel_->Append(std::move(record));
+  return true;
 }
 
 QString TFormMain::FoldersGetText(const TFolderRecord &record, int) { return record.Path; }
@@ -373,7 +383,25 @@ std::vector<int> TFormMain::SelectedRows(QTreeView *view) const {
 }
 
 void TFormMain::ButtonAddDirClick() {
-  if (VantrelDialog->Execute()) AddFolder(VantrelDialog->Path());
+  if (!VantrelDialog->Execute()) return;
+  const QString path = VantrelDialog->Path();
+  // A name typed without a folder part leaves the path empty: the message
+  // names what was typed.
+  const QString chosen = path.isEmpty() ? VantrelDialog->FileName : path;
+  switch (FolderPathFault(chosen)) {
+    case TFolderPathFault::None:
+      AddFolder(path);
+      break;
+    case TFolderPathFault::NotAFullPath:
+      if (!chosen.isEmpty())
+        ShowStandardError(QStringLiteral("The folder \"%1\" cannot be added: it is not a full path.").arg(chosen));
+      break;
+    case TFolderPathFault::ControlCharacter:
+      ShowStandardError(
+          QStringLiteral("The folder \"%1\" cannot be added: its path holds a control character.")
+              .arg(QString::fromStdU16String(kestrin::ShowControlCharacters(chosen.toStdU16String()))));
+      break;
+  }
 }
 
 void TFormMain::ButtonRemoveFolderClick() { FolderModel_->DeleteRows(SelectedRows(Folders)); }

@@ -2,24 +2,40 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
+#include "control_characters.h"
 #include "platform/native_names.h"
 
 namespace kestrin::cli {
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
+// The first stop signal received.
+volatile std::sig_atomic_t stopSignal = 0;
 
-extern "C" void OnInterrupt(int) {
-  interrupted = 1;
-  // A second Ctrl-C ends the program at once.
-  std::signal(SIGINT, SIG_DFL);
+extern "C" void OnStopSignal(int signal) {
+  if (stopSignal == 0) stopSignal = signal;
+}
+
+void Install(int signal, int flags) {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  // Restarted: a write blocked on a full pipe goes on instead of failing.
+  action.sa_flags = SA_RESTART | flags;
+  sigaction(signal, &action, nullptr);
 }
 
 }  // namespace
 
-void InstallInterruptHandler() { std::signal(SIGINT, OnInterrupt); }
+void InstallStopHandlers() {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) Install(signal, SA_RESETHAND);
+  // Kept for the whole run: every later write to the pipe fails with EPIPE,
+  // and raises SIGPIPE again, which must not end the program before the run
+  // log file is written.
+  Install(SIGPIPE, 0);
+}
 
 CliHost::CliHost(const CliOptions &options, std::vector<std::u16string> folders,
                  bool showProgress)
@@ -31,8 +47,8 @@ CliHost::CliHost(const CliOptions &options, std::vector<std::u16string> folders,
 
 CliHost::~CliHost() { EndProgress(); }
 
-bool CliHost::StopRequested() { return interrupted != 0; }
-bool CliHost::Interrupted() const { return interrupted != 0; }
+bool CliHost::StopRequested() { return stopSignal != 0 || outputError_ != 0; }
+int CliHost::StopSignal() const { return stopSignal; }
 
 void CliHost::SetStatus(const std::u16string &text) {
   status_ = text;
@@ -60,11 +76,22 @@ void CliHost::EndProgress() {
 }
 
 void CliHost::TextLogLineAdded(const std::u16string &line) {
+  if (outputError_ != 0) return;
   if (progressShown_ && isatty(fileno(stdout))) EndProgress();
-  // The file system's own bytes, so names that are not UTF-8 print as they are.
-  const std::string bytes = platform::ToNativeName(line);
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  std::fputc('\n', stdout);
+  // The file system's own bytes, so names that are not UTF-8 print as they
+  // are; control characters visibly, so that each line stays one line.
+  std::string bytes = platform::ToNativeName(ShowControlCharacters(line));
+  bytes += '\n';
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::ferror(stdout))
+    outputError_ = errno != 0 ? errno : EIO;
+}
+
+void CliHost::PrintStatus() {
+  if (outputError_ != 0) return;
+  errno = 0;
+  std::printf("%s\n", platform::ToNativeName(status_).c_str());
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) outputError_ = errno != 0 ? errno : EIO;
 }
 
 }  // namespace kestrin::cli

@@ -75,6 +75,15 @@ std::u16string DatedLogFileName(const std::u16string &prefix, const std::u16stri
   return result + prefix + SanitizeFileName(*joined) + u".log";
 }
 
+std::u16string NumberedLogFileName(const std::u16string &name, int number) {
+  const std::u16string extension = u".log";
+  const std::string digits = std::to_string(number);
+  const std::u16string suffix = u" (" + std::u16string(digits.begin(), digits.end()) + u")";
+  if (name.ends_with(extension))
+    return name.substr(0, name.size() - extension.size()) + suffix + extension;
+  return name + suffix;
+}
+
 std::u16string DatedLogFileName(const std::u16string &prefix, const std::u16string &folder) {
   const std::time_t now = std::time(nullptr);
   std::tm moment{};

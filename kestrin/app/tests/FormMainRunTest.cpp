@@ -126,6 +126,20 @@ TEST_F(FormMainRunTest, StopDuringTheCountPassEndsTheRun) {
   EXPECT_FALSE(Form->ButtonStop->isEnabled());
 }
 
+TEST_F(FormMainRunTest, RelativeFolderFromTheSettingsFileNeverReachesARun) {
+  Temp.MakeFile(QStringLiteral("tree/x%20y.txt"));
+  ASSERT_TRUE(Form->close());
+  Temp.MakeFile(QStringLiteral("kestrin.ini"), "[Folder list]\nFolder name 0=tree/\nFolder name 1=./tree\n");
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(Temp.Path());  // where the relative paths would lead
+  OpenWindow();
+  Start();
+  QDir::setCurrent(previous);
+  EXPECT_EQ(Form->FolderList().Count(), 0);
+  EXPECT_EQ(Form->LabelStatus->text(), QStringLiteral("Found: 0 files."));
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/x%20y.txt")));
+}
+
 TEST_F(FormMainRunTest, UndoAndRedoFromTheLogView) {
   Temp.MakeFile(QStringLiteral("tree/a%20b.txt"));
   Start();

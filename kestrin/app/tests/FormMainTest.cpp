@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -190,6 +191,56 @@ TEST_F(FormMainTest, UnwritableSettingsAreReportedAndTheWindowClosesAnyway) {
   EXPECT_EQ(dialogs.MessageBoxes[0].Title, QStringLiteral("Kestrin"));
   EXPECT_EQ(dialogs.MessageBoxes[0].Icon, QMessageBox::Critical);
   EXPECT_EQ(dialogs.MessageBoxes[0].Buttons, QMessageBox::Ok);
+}
+
+TEST_F(FormMainTest, FolderColumnFillsTheViewAtAnyWidth) {
+  TFormMain &form = OpenWindow();
+  for (const QSize size : {QSize(566, 350), QSize(1200, 700), QSize(700, 400)}) {
+    form.resize(size);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.Folders->header()->sectionSize(0), form.Folders->viewport()->width()) << size.width();
+    EXPECT_FALSE(form.Folders->horizontalScrollBar()->isVisible()) << size.width();
+  }
+}
+
+TEST_F(FormMainTest, SettingsEntriesThatAreNotFullPathsOrHoldControlCharactersAreSkipped) {
+  Temp.MakeFile(QStringLiteral("kestrin.ini"),
+                "[Folder list]\nFolder name 0=/ok/\nFolder name 1=relative/\nFolder name 2=./here/\n"
+                "Folder name 3=/a\x01" "b/\nFolder name 4=/tab\tin/\nFolder name 5=/del\x7F/\n"
+                "Folder name 6=/last/\n");
+  TFormMain &form = OpenWindow();
+  EXPECT_EQ(ListedFolders(form), (QStringList{"/ok/", "/last/"}));
+  for (const char *path : {"", "relative/", "/line\nbreak/", "/cr\rin/"})
+    EXPECT_FALSE(form.AddFolder(QString::fromLatin1(path))) << path;
+  EXPECT_TRUE(form.AddFolder(QStringLiteral("/c1\u0085ok/")));  // only C0 controls and DEL are refused
+  EXPECT_EQ(form.FolderList().Count(), 3);
+  TModalDialogs dialogs;
+  ASSERT_TRUE(form.close());
+  EXPECT_TRUE(dialogs.MessageBoxes.empty());
+  EXPECT_TRUE(SettingsText().endsWith(
+      QStringLiteral("[Folder list]\nFolder name 0=/ok/\nFolder name 1=/last/\nFolder name 2=/c1\u0085ok/\n")
+          .toUtf8()))
+      << SettingsText().toStdString();
+}
+
+TEST_F(FormMainTest, PickedFolderWithALineBreakIsRefusedAndNamedVisibly) {
+  TFormMain &form = OpenWindow();
+  const QString folder = Temp.MakeFolder(QStringLiteral("line\nbreak"));
+  TModalDialogs dialogs;
+  dialogs.OnFileDialog = [&](QFileDialog &dialog) { ChooseFolder(dialog, folder.chopped(1)); };
+  form.ToolButtonFoldersAdd->click();
+  EXPECT_EQ(form.FolderList().Count(), 0);
+  ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
+  EXPECT_EQ(dialogs.MessageBoxes[0].Text, QStringLiteral("The folder \"%1line\u240Abreak/\" cannot be added: "
+                                                         "its path holds a control character.")
+                                              .arg(Temp.Path()));
+  EXPECT_EQ(dialogs.MessageBoxes[0].Icon, QMessageBox::Critical);
+
+  // The next start lists no folder the user never chose.
+  form.AddFolder(Temp.Path());
+  ASSERT_TRUE(form.close());
+  EXPECT_FALSE(SettingsText().contains("break"));
+  EXPECT_EQ(ListedFolders(OpenWindow()), QStringList{Temp.Path()});
 }
 
 TEST_F(FormMainTest, AddingAFolderTwiceOrInOtherCase) {

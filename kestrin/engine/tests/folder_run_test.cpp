@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <langinfo.h>
+
+#include <clocale>
+#include <ctime>
+
+#include "log_file_name.h"
 #include "test_support.h"
 
 namespace kestrin {
@@ -105,6 +111,94 @@ TEST_F(FolderRunTest, CollisionsAndRefusedTargetsFailAndLoseNothing) {
   const std::vector<std::string> lines = host.TextLinesUtf8();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Error renaming: " + Root() + "a%20b -> a b"),
             lines.end());
+}
+
+TEST_F(FolderRunTest, ControlCharactersInDecodedNamesAreRefused) {
+  struct Case {
+    const char *name;
+    const char *shownTarget;  // as the run log file shows it
+  };
+  const Case refused[] = {
+      {"lf%0Aname", "lf\u240Aname"}, {"cr%0Dname", "cr\u240Dname"}, {"soh%01name", "soh\u2401name"},
+      {"tab%09name", "tab\u2409name"}, {"us%1Fname", "us\u241Fname"}, {"del%7Fname", "del\u2421name"},
+  };
+  for (const Case &c : refused) Make(c.name);
+  // Characters that Linux allows stay allowed, C1 controls included.
+  Make("c1%80name");
+  Make("blank%20name");
+  ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);  // the run log file in UTF-8
+  const RunResult result = Run();
+  std::setlocale(LC_ALL, "C");
+  EXPECT_EQ(result.found, 8);
+  EXPECT_EQ(Listing(), (Names{"blank name", "c1\xC2\x80name", "cr%0Dname", "del%7Fname", "lf%0Aname",
+                              "soh%01name", "tab%09name", "us%1Fname"}));
+  int failed = 0;
+  for (const TLogRecord &record : host.records) failed += record.ImageIndex == kImageFailed;
+  EXPECT_EQ(failed, 6);
+
+  // Every text-log line is one line of the run log file.
+  const std::string log = ReadBytes(Utf8(engine.LogFileName()));
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 8) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), 8) << log;
+  for (const Case &c : refused) {
+    const std::string line = "Error renaming: " + Root() + c.name + " -> " + c.shownTarget + "\r\n";
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  }
+}
+
+TEST_F(FolderRunTest, FoldersThatAreNotFullPathsAreNeverWalked) {
+  Make("x%20y");
+  // Relative to the current folder each of these would reach the tree, and
+  // an empty one with the delimiter added would be the root.
+  const fs::path previous = fs::current_path();
+  fs::current_path(root);
+  host.folders = {u"", u".", u"./", Utf16(root.filename().string()), u"../" + Utf16(root.filename().string())};
+  fs::current_path(root.parent_path());
+  host.folders.push_back(u"tree/");
+  const RunResult result = Run();
+  fs::current_path(previous);
+  EXPECT_EQ(result.outcome, RunOutcome::Completed);
+  EXPECT_EQ(result.filesTotal, 0);
+  EXPECT_EQ(result.found, 0);
+  EXPECT_EQ(Listing(), (Names{"x%20y"}));
+  EXPECT_EQ(host.statuses.back(), u"Found: 0 files.");
+}
+
+TEST_F(FolderRunTest, ARunNeverOverwritesAnotherRunsLogFile) {
+  // Another program's runs left files for this second and the next ones, so
+  // the runs below fall into a second that already has a run log file.
+  const fs::path logs = temp.path() / "logs";
+  fs::create_directories(logs);
+  const std::string dateFormat = nl_langinfo(D_FMT), timeFormat = nl_langinfo(T_FMT);
+  std::vector<fs::path> others;
+  for (std::time_t at = std::time(nullptr), end = at + 30; at <= end; ++at) {
+    std::tm moment{};
+    localtime_r(&at, &moment);
+    others.push_back(Utf8(DatedLogFileName(u"Process ", temp.folder() + u"logs/", moment,
+                                           dateFormat.c_str(), timeFormat.c_str())));
+    temp.MakeFile("logs/" + others.back().filename().string(), "other run\r\n");
+  }
+
+  Make("first%20one");
+  Run();
+  const std::u16string firstLog = engine.LogFileName();
+  EXPECT_TRUE(firstLog.ends_with(u" (2).log")) << Utf8(firstLog);
+  EXPECT_EQ(ReadBytes(Utf8(firstLog)), "Renamed: " + Root() + "first%20one -> first one\r\n");
+
+  Make("second%20one");
+  Run();
+  const std::u16string secondLog = engine.LogFileName();
+  EXPECT_NE(secondLog, firstLog);
+  EXPECT_EQ(ReadBytes(Utf8(secondLog)), "Renamed: " + Root() + "second%20one -> second one\r\n");
+
+  // Undo writes the latest run's own file again, and only that one.
+  ASSERT_EQ(host.records.size(), 2u);
+  EXPECT_EQ(engine.UndoDoThisRename(host.records[1]).outcome, UndoOutcome::Renamed);
+  EXPECT_EQ(engine.LogFileName(), secondLog);
+  EXPECT_EQ(ReadBytes(Utf8(secondLog)), "Renamed: " + Root() + "second%20one -> second one\r\n" +
+                                            "Renamed: " + Root() + "second one -> second%20one\r\n");
+  EXPECT_EQ(ReadBytes(Utf8(firstLog)), "Renamed: " + Root() + "first%20one -> first one\r\n");
+  for (const fs::path &other : others) EXPECT_EQ(ReadBytes(other), "other run\r\n") << other;
 }
 
 TEST_F(FolderRunTest, TwoNamesDecodingAlikeFirstWinsSecondFails) {
