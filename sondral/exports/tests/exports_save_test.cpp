@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -386,6 +387,7 @@ struct CorpusFile {
   const char *dir;
   const char *file;
 };
+void PrintTo(const CorpusFile &corpusFile, std::ostream *out) { *out << corpusFile.file; }
 
 // A title long enough that the tag outgrows its old place and the audio moves.
 const std::string kNewTitle = std::string(5000, 'n') + " end";
