@@ -7,10 +7,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <ostream>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
