@@ -134,7 +134,7 @@ void TFormMain::CreateControls() {
   auto *commandsLayout = new TAnchorLayout(PanelCommandsContainer, commandsDesign);
   boxLayout->Place(PanelCommandsContainer, QRect(QPoint(8, 16), commandsDesign), akLeft | akTop | akRight);
 
-  for (const char *name : {"_FOLDER", "_FOLDER_REMOVE", "_X", "_RECOURSE", "_UNICODE", "_TEST_MODE"}) {
+  for (const char *name : {"_FOLDER", "_FOLDER_REMOVE", "_X", "_RECOURSE", "_UNICODE", "_TEST_MODE", "_UTF8"}) {
     const QIcon icon = LoadResourceIcon(QString::fromLatin1(name));
     if (icon.isNull()) break;  // a missing icon ends the list
     ImageListButtons_.push_back(icon);
@@ -166,7 +166,8 @@ void TFormMain::CreateControls() {
   // Plain text: a status may be a folder path, and a path such as
   // "<b>x</b>" is a name, not markup.
   LabelStatus->setTextFormat(Qt::PlainText);
-  commandsLayout->Place(LabelStatus, QRect(148, 24, 428, 17), akLeft | akTop | akRight);
+  const QRect statusDesign(148, 24, 428, 17);
+  commandsLayout->Place(LabelStatus, statusDesign, akLeft | akTop | akRight);
 
   ProgressBar = new QProgressBar(PanelCommandsContainer);
   ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
@@ -178,6 +179,11 @@ void TFormMain::CreateControls() {
   ToolBarCommandsOptions->setObjectName(QStringLiteral("ToolBarCommandsOptions"));
   ToolBarCommandsOptions->setIconSize(QSize(32, 32));
   ToolBarCommandsOptions->setMovable(false);
+  // The toggle for UTF-8 sequences comes first: the bar grows to the left,
+  // so the three buttons of old keep their places at the right.
+  ToolBarCommandsOptions->addSeparator();
+  ToolButtonUtf8 = MakeToolButton(ToolBarCommandsOptions, "ToolButtonUtf8", buttonImage(6),
+                                  QStringLiteral("Decode UTF-8 sequences: \"Caf%C3%A9\" becomes \"Caf\u00E9\"."), true);
   ToolBarCommandsOptions->addSeparator();
   ToolButtonRecourse = MakeToolButton(ToolBarCommandsOptions, "ToolButtonRecourse", buttonImage(3),
                                       QStringLiteral("Recourse into subfolders too."), true);
@@ -195,6 +201,14 @@ void TFormMain::CreateControls() {
   const int optionsBarWidth = ToolBarCommandsOptions->sizeHint().width();
   commandsLayout->Place(ToolBarCommandsOptions, QRect(commandsDesign.width() - optionsBarWidth, 0, optionsBarWidth, 42),
                         akTop | akRight);
+  // With four toggles the bar reaches over the right end of the status
+  // label, and at the narrowest widths over the progress bar's design place.
+  // Both keep their places: the label's text ends where the bar starts (the
+  // two move alike with the width), and the progress bar ends before the bar
+  // rather than showing part of its progress.
+  const int optionsBarDesignLeft = commandsDesign.width() - optionsBarWidth;
+  LabelStatus->setContentsMargins(0, 0, std::max(0, statusDesign.x() + statusDesign.width() - optionsBarDesignLeft), 0);
+  commandsLayout->KeepLeftOf(ProgressBar, ToolBarCommandsOptions, 5);
 
   // The views: folder list over the log, with a splitter between them.
   PanelContainer = new QWidget(GroupBoxContainer);

@@ -81,6 +81,7 @@ class TFormMain : public QMainWindow, private kestrin::RunHost {
   QToolButton *ToolButtonRecourse = nullptr;
   QToolButton *ToolButtonUnicode = nullptr;
   QToolButton *ToolButtonModeTest = nullptr;
+  QToolButton *ToolButtonUtf8 = nullptr;  // "Decode UTF-8 sequences"
   QWidget *PanelContainer = nullptr;
   QSplitter *Splitter = nullptr;
   QTreeView *Folders = nullptr;
@@ -136,6 +137,7 @@ class TFormMain : public QMainWindow, private kestrin::RunHost {
   bool RecurseSubfolders() override;
   bool UseUnicodeCharacters() override;
   bool TestModeOnly() override;
+  bool DecodeUtf8Sequences() override;
   void ProcessMessages() override;
   void SetStatus(const std::u16string &text) override;
   void SetProgress(int64_t position, int64_t maximum) override;

@@ -43,6 +43,7 @@ CliHost::CliHost(const CliOptions &options, std::vector<std::u16string> folders,
       recurse_(options.recurse),
       unicode_(options.unicode),
       testMode_(options.testMode),
+      utf8_(options.utf8),
       showProgress_(showProgress) {}
 
 CliHost::~CliHost() { EndProgress(); }

@@ -22,6 +22,7 @@ class CliHost : public RunHost {
   bool RecurseSubfolders() override { return recurse_; }
   bool UseUnicodeCharacters() override { return unicode_; }
   bool TestModeOnly() override { return testMode_; }
+  bool DecodeUtf8Sequences() override { return utf8_; }
   void ProcessMessages() override {}
   bool StopRequested() override;
   void SetStatus(const std::u16string &text) override;
@@ -42,7 +43,7 @@ class CliHost : public RunHost {
 
  private:
   std::vector<std::u16string> folders_;
-  bool recurse_, unicode_, testMode_, showProgress_;
+  bool recurse_, unicode_, testMode_, utf8_, showProgress_;
   bool processing_ = false;
   bool progressShown_ = false;
   int outputError_ = 0;

@@ -12,6 +12,7 @@ const char kUsageText[] =
     "  --no-recurse    only the listed folders, not their subfolders\n"
     "  --unicode       keep decoded non-ASCII letters instead of folding accents\n"
     "  --test          rename nothing, only report what would be renamed\n"
+    "  --utf8          decode UTF-8 sequences too: %C3%A9 becomes the one letter it spells\n"
     "  --log-dir DIR   write the run log file into DIR instead of Logs/ beside the program\n"
     "  --help          show this text\n"
     "\n"
@@ -40,6 +41,8 @@ ParseResult ParseCommandLine(int argc, const char *const *argv) {
       options.unicode = true;
     } else if (arg == "--test") {
       options.testMode = true;
+    } else if (arg == "--utf8") {
+      options.utf8 = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--log-dir") {

@@ -11,6 +11,7 @@ struct CliOptions {
   bool recurse = true;
   bool unicode = false;
   bool testMode = false;
+  bool utf8 = false;
   bool help = false;
   std::optional<std::string> logDir;
   std::vector<std::string> folders;

@@ -150,7 +150,8 @@ std::u16string FolderWalk::HandleEntry(const std::u16string &folder,
                                        const platform::FolderEntry &entry, bool &found) {
   const std::u16string &name = entry.name;
   currentEntryPath_ = folder + name;
-  std::u16string decoded = PercentDecodeName(name, *this);
+  const Utf8Escapes utf8 = host_.DecodeUtf8Sequences() ? Utf8Escapes::Decoded : Utf8Escapes::Kept;
+  std::u16string decoded = PercentDecodeName(name, *this, utf8);
   if (decoded == name) return name;
 
   found = true;

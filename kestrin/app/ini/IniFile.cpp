@@ -144,6 +144,12 @@ bool TIniFile::ReadBool(std::u16string_view section, std::u16string_view key, bo
   return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
+bool TIniFile::ValueExists(std::u16string_view section, std::u16string_view key) const {
+  const TIniText text = LoadIniText(FileName_);
+  const auto span = FindSection(text, section);
+  return span && FindKey(text, *span, key);
+}
+
 void TIniFile::WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
   for (const std::u16string_view part : {section, key, value})
     if (HasLineBreak(part)) throw EIniFileException(FileName_);

@@ -38,6 +38,8 @@ class TIniFile {
   int32_t ReadInteger(std::u16string_view section, std::u16string_view key, int32_t defaultValue) const;
   // An integer, any value but 0 meaning true.
   bool ReadBool(std::u16string_view section, std::u16string_view key, bool defaultValue) const;
+  // Whether the section holds the key (with any value, an empty one included).
+  bool ValueExists(std::u16string_view section, std::u16string_view key) const;
 
   // A section, key or value holding a line break (CR or LF) would break the
   // file's lines and let a value be read back as another key: such a write is

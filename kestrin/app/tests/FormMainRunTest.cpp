@@ -109,6 +109,23 @@ TEST_F(FormMainRunTest, OptionsAreReadFromTheButtons) {
   EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/sub/x y")));
 }
 
+TEST_F(FormMainRunTest, Utf8ToggleIsReadByTheRun) {
+  Temp.MakeFile(QStringLiteral("tree/Caf%C3%A9%20a.txt"));
+  Start();  // off at first start
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/Caf%C3%A9 a.txt")));
+
+  Temp.MakeFile(QStringLiteral("tree/Caf%C3%A9%20b.txt"));
+  Form->ToolButtonUtf8->click();
+  Start();  // decoded, then folded
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/Cafe a.txt")));
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/Cafe b.txt")));
+
+  Temp.MakeFile(QStringLiteral("tree/Caf%C3%A9%20c.txt"));
+  Form->ToolButtonUnicode->click();
+  Start();
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/Caf\u00E9 c.txt")));
+}
+
 TEST_F(FormMainRunTest, StopDuringTheCountPassEndsTheRun) {
   for (int i = 0; i < 20; ++i) Temp.MakeFile(QStringLiteral("tree/sub/file%20%1.txt").arg(i));
   bool stopWasEnabled = false, startWasEnabled = true;

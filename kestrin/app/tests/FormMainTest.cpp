@@ -108,6 +108,37 @@ TEST_F(FormMainTest, ButtonsCarryTheirHintsAndIcons) {
   EXPECT_TRUE(form.LabelStatus->toolTip().isEmpty());
 }
 
+TEST_F(FormMainTest, Utf8ToggleSitsBesideTheOptionButtonsAndHidesNothing) {
+  TFormMain &form = OpenWindow();
+  QToolButton *toggle = form.ToolButtonUtf8;
+  EXPECT_EQ(toggle->parentWidget(), form.ToolBarCommandsOptions);
+  EXPECT_TRUE(toggle->isCheckable());
+  EXPECT_FALSE(toggle->isChecked());
+  EXPECT_EQ(toggle->size(), QSize(39, 38));
+  EXPECT_FALSE(toggle->icon().isNull());
+  EXPECT_EQ(toggle->toolTip(), QStringLiteral("Decode UTF-8 sequences: \"Caf%C3%A9\" becomes \"Caf\u00E9\"."));
+  EXPECT_EQ(toggle->toolTipDuration(), 30000);
+
+  QWidget *panel = form.PanelCommandsContainer;
+  const auto place = [&](QWidget *widget) { return QRect(widget->mapTo(panel, QPoint()), widget->size()); };
+  for (const QSize size : {QSize(566, 350), QSize(600, 400), QSize(650, 400), form.size(), QSize(1200, 700)}) {
+    form.resize(size);
+    SCOPED_TRACE(form.width());
+    // First in the bar, spaced as the three others, which keep their places
+    // at the bar's right end.
+    const int step = place(form.ToolButtonUnicode).x() - place(form.ToolButtonRecourse).x();
+    EXPECT_EQ(place(form.ToolButtonRecourse).x() - place(toggle).x(), step);
+    EXPECT_EQ(place(form.ToolButtonModeTest).x() - place(form.ToolButtonUnicode).x(), step);
+    EXPECT_EQ(form.ToolBarCommandsOptions->geometry().right(), panel->width() - 1);
+    // Nothing shows under the bar: the progress bar ends before it, and so
+    // does the text of the status label.
+    const QRect bar = form.ToolBarCommandsOptions->geometry();
+    EXPECT_LT(form.ProgressBar->geometry().right(), bar.left());
+    EXPECT_GT(form.ProgressBar->width(), 150);
+    EXPECT_LT(form.LabelStatus->contentsRect().translated(form.LabelStatus->pos()).right(), bar.left());
+  }
+}
+
 TEST_F(FormMainTest, LayoutFollowsTheWindowsSize) {
   TFormMain &form = OpenWindow();
   const int logFirstColumn = form.VirtualStringTreeLog->header()->sectionSize(0);
@@ -162,6 +193,26 @@ TEST_F(FormMainTest, SettingsRoundTrip) {
   ASSERT_TRUE(form.close());
   EXPECT_FALSE(SettingsText().contains("Folder name"));
   EXPECT_EQ(OpenWindow().FolderList().Count(), 0);
+}
+
+TEST_F(FormMainTest, Utf8ToggleIsKeptInTheSettingsOnceUsed) {
+  ASSERT_TRUE(OpenWindow().close());
+  EXPECT_TRUE(SettingsText().endsWith("Test mode only=0\r\n")) << SettingsText().toStdString();  // never used: no key
+
+  TFormMain &form = OpenWindow();
+  EXPECT_FALSE(form.ToolButtonUtf8->isChecked());
+  form.ToolButtonUtf8->click();
+  ASSERT_TRUE(form.close());
+  EXPECT_TRUE(SettingsText().endsWith("[Settings]\r\nRecourse subfolders=1\r\nUse unicode characters=0\r\n"
+                                      "Test mode only=0\r\nDecode UTF-8 sequences=1\r\n"))
+      << SettingsText().toStdString();
+
+  TFormMain &again = OpenWindow();
+  EXPECT_TRUE(again.ToolButtonUtf8->isChecked());
+  again.ToolButtonUtf8->click();
+  ASSERT_TRUE(again.close());
+  EXPECT_TRUE(SettingsText().endsWith("Test mode only=0\r\nDecode UTF-8 sequences=0\r\n")) << SettingsText().toStdString();
+  EXPECT_FALSE(OpenWindow().ToolButtonUtf8->isChecked());
 }
 
 TEST_F(FormMainTest, HandWrittenSettingsGapsHexAndNarrowWidth) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "utf8_escape_cases.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -191,6 +193,42 @@ TEST_F(CliTest, NoRecurseAndUnicodeOptions) {
   EXPECT_EQ(Run({"--log-dir", logs.string(), Root()}).status, 0);
   EXPECT_EQ(Listing(), (Names{"a w", "sub", "\xC3\xA9 x"}));
   EXPECT_EQ(Listing("sub"), (Names{"y z"}));
+}
+
+TEST_F(CliTest, Utf8OptionDecodesSequencesOnARealTree) {
+  Make("Caf%C3%A9.mp3");
+  EXPECT_EQ(Run({"--log-dir", logs.string(), Root()}).status, 0);
+  EXPECT_EQ(Listing(), (Names{"Caf%C3%A9.mp3"}));  // off unless asked for
+  EXPECT_NE(Run({"--help"}).out.find("\n  --utf8 "), std::string::npos);
+
+  using kestrin::testing::Utf8EscapeCases;
+  for (const bool keepLetters : {true, false}) {
+    SCOPED_TRACE(keepLetters ? "--unicode" : "folded");
+    fs::remove_all(root);
+    fs::remove_all(logs);
+    fs::create_directories(root);
+    Names expected;
+    int found = 0;
+    for (const kestrin::testing::Utf8EscapeCase &c : Utf8EscapeCases()) {
+      Make(c.input, c.input);  // each file carries its first name, to follow it
+      expected.push_back(kestrin::testing::RefusedByTheRun(c) ? c.input : keepLetters ? c.kept : c.folded);
+      found += c.kept != c.input;
+    }
+    std::vector<std::string> args = {"--utf8", "--log-dir", logs.string(), Root()};
+    if (keepLetters) args.insert(args.begin(), "--unicode");
+    const CliRun run = Run(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    Names sorted = expected;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(Listing(), sorted);
+    for (size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(ReadBytes(root / expected[i]), Utf8EscapeCases()[i].input) << expected[i];
+    EXPECT_TRUE(run.out.ends_with("\nFound: " + std::to_string(found) + " files.\n")) << run.out;
+    const std::string folded = keepLetters ? "caf\xC3\xA9/x" : "cafe/x";
+    EXPECT_NE(run.out.find("\nError renaming: " + Root() + "caf%C3%A9%2Fx -> " + folded + "\n"), std::string::npos);
+    EXPECT_NE(run.out.find("Invalid URL encoded character (%4G) at position 7 %C3%A9%4G\n"), std::string::npos);
+    EXPECT_NE(run.out.find("Invalid URL encoded character (%4G) at position 4 %C3%4G\n"), std::string::npos);
+  }
 }
 
 TEST_F(CliTest, MissingFolderWarnsOnceAndRunGoesOn) {

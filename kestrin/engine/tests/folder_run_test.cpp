@@ -247,6 +247,34 @@ TEST_F(FolderRunTest, FoldsOnlyChangedNamesAndOnlyWithoutUnicode) {
   EXPECT_NE(std::find(names.begin(), names.end(), "\xC3\xA9t\xC3\xA9"), names.end());
 }
 
+TEST_F(FolderRunTest, Utf8SequencesDecodedFromTheEntryTheOptionIsOnFor) {
+  Make("a/Caf%C3%A9%20x");
+  Make("b/Caf%C3%A9%20x");
+  host.folders = {Utf16(Root() + "a/"), Utf16(Root() + "b/")};
+  // Off by default; switched on once the walk has reached the second folder.
+  host.onMessages = [&](RecordingHost &h, int) { h.utf8 = h.statuses.back() == Utf16(Root() + "b/"); };
+  const RunResult result = Run();
+  EXPECT_EQ(result.found, 2);
+  EXPECT_EQ(temp.Names("tree/a"), (Names{"Caf%C3%A9 x"}));
+  EXPECT_EQ(temp.Names("tree/b"), (Names{"Cafe x"}));  // decoded, then folded
+  EXPECT_EQ(host.TextLinesUtf8().back(), "Renamed: " + Root() + "b/Caf%C3%A9%20x -> Cafe x");
+}
+
+TEST_F(FolderRunTest, Utf8SequencesNextToBytesThatAreNotUtf8RenameAndUndoLosslessly) {
+  const std::string original = "caf\xE9%C3%A9 \xC3%A9.mp3";
+  Make(original, "music");
+  host.utf8 = true;
+  host.unicode = true;
+  Run();
+  const std::string renamed = "caf\xE9\xC3\xA9 \xC3%A9.mp3";
+  EXPECT_EQ(Listing(), Names{renamed});
+  EXPECT_EQ(ReadBytes(root / renamed), "music");
+  ASSERT_EQ(host.records.size(), 1u);
+  EXPECT_EQ(Utf8(host.records[0].NewName), renamed);
+  EXPECT_EQ(engine.UndoDoThisRename(host.records[0]).outcome, UndoOutcome::Renamed);
+  EXPECT_EQ(Listing(), Names{original});
+}
+
 TEST_F(FolderRunTest, InvalidEscapeReportedAndNameKept) {
   Make("ab%4G.txt");
   Make("a%20b%4G");
