@@ -2,7 +2,7 @@
 # Times `kestrin-cli --test` against `find` on the same tree: 100,000 files in
 # 1,000 folders, one name in ten with percent escapes (half of those with an
 # escaped UTF-8 letter), warm cache. Prints the best of several runs of each,
-# their ratio, and the peak memory of kestrin-cli on this tree and on one a
+# their ratio, the dry runs of detox and convmv where installed, and the peak memory of kestrin-cli on this tree and on one a
 # tenth of its size. Options after the program go to kestrin-cli as well:
 #
 #   bench/kestrin_cli_vs_find.sh [path/to/kestrin-cli [--utf8 ...]]
@@ -80,4 +80,11 @@ printf 'tree: 100,000 files in 1,000 folders, 1 in 10 with escapes (%s)\n' "$fou
 printf 'find:              %.3f s\n' "$t_find"
 printf 'kestrin-cli:       %.3f s (--test%s)\n' "$t_cli" "${options[*]:+ ${options[*]}}"
 printf 'ratio:             %.2f x find (goal: at most 3)\n' "$ratio"
+# The peers that also repair escaped names, in their dry runs, when installed.
+if command -v detox >/dev/null; then
+  printf 'detox -n:          %.3f s (-r -s uncgi)\n' "$(best_of detox -n -r -s uncgi "$work/big")"
+fi
+if command -v convmv >/dev/null; then
+  printf 'convmv --unescape: %.3f s (-r, dry run)\n' "$(best_of convmv --unescape -r "$work/big")"
+fi
 printf 'peak memory:       %s KiB (100,000 files), %s KiB (10,000 files)\n' "$mem_big" "$mem_small"
