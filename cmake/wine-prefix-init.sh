@@ -15,6 +15,8 @@ export WINEPREFIX
 WINEPREFIX=$(sed -n 's/^WINE_PREFIX:[A-Z]*=//p' CMakeCache.txt 2>/dev/null)
 [ -n "$WINEPREFIX" ] || WINEPREFIX="$(pwd)/wineprefix"
 mkdir -p "$(dirname "$WINEPREFIX")"
+# The lock is held while the prefix is made; nothing started here may
+# inherit it, or the next run would wait for the Wine server to end.
 exec 9>"$WINEPREFIX.lock"
 flock 9
 
@@ -26,11 +28,11 @@ made() {
 }
 
 start_server() {
-  wineserver -p </dev/null >/dev/null 2>&1
+  wineserver -p </dev/null >/dev/null 2>&1 9>&-
   # Wine's background programs (services and the like) start now, away from
   # ctest's output: started by the first test program they would inherit its
   # output, and ctest would wait for them until that test timed out.
-  timeout 600 "$here/wine-run.sh" wineboot </dev/null >>"$WINEPREFIX.boot.log" 2>&1
+  timeout 600 "$here/wine-run.sh" wineboot </dev/null >>"$WINEPREFIX.boot.log" 2>&1 9>&-
 }
 
 if made; then
@@ -41,7 +43,7 @@ fi
 for attempt in 1 2 3; do
   start=$(date +%s)
   # Nothing started here may hold ctest's output open, or ctest waits for it.
-  "$here/wine-run.sh" wineboot --init </dev/null >"$WINEPREFIX.boot.log" 2>&1
+  "$here/wine-run.sh" wineboot --init </dev/null >"$WINEPREFIX.boot.log" 2>&1 9>&-
   status=$?
   # Under emulation a program that crashed during the boot can keep the
   # server waiting for ever; the registry is saved by then, so after four
