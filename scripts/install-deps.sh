@@ -11,6 +11,7 @@ packages=(
   wine wine64 wine32:i386
   xvfb xauth imagemagick
   python3 python3-mutagen eyed3 id3v2 libtag1-dev
+  dpkg-dev lintian desktop-file-utils
 )
 [ "${1:-}" = "--print" ] && { printf '%s\n' "${packages[@]}"; exit 0; }
 missing=()
