@@ -35,6 +35,6 @@ dpkg-deb -f "$packages"/kestrin_*.deb Depends | grep -q "libqt6widgets6" || fail
 
 # lintian: errors fail, warnings are listed.
 status=0
-lintian --no-tag-display-limit "${debs[@]}" | tee "$tree/lintian.out" || status=$?
+lintian --tag-display-limit 0 "${debs[@]}" | tee "$tree/lintian.out" || status=$?
 if grep -q '^E:' "$tree/lintian.out"; then fail "lintian reports errors"; fi
 echo "packages: all checks passed (lintian exit $status, warnings above)"
