@@ -1,7 +1,9 @@
 // The window's settings file: read when the window is first shown, written
 // whenever it closes.
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeView>
@@ -74,6 +76,8 @@ void TFormMain::closeEvent(QCloseEvent *event) {
 }
 
 void TFormMain::FormClose() {
+  // The first close of an installed program finds no configuration folder yet.
+  QDir().mkpath(QFileInfo(SettingsFile_).absolutePath());
   kestrin::TIniFile ini(QFile::encodeName(SettingsFile_).toStdString());
   try {
     ini.WriteInteger(WindowSection, u"Top", y());

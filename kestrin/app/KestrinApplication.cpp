@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "FormAboutDefs.h"
+#include "data_folders.h"
 #include "ResourceIcons.h"
 
 void InitializeKestrinApplication(QApplication &application) {
@@ -14,7 +15,7 @@ void InitializeKestrinApplication(QApplication &application) {
 
 QString DefaultSettingsFile() {
   const QFileInfo program(QCoreApplication::applicationFilePath());
-  return program.path() + u'/' + program.completeBaseName() + QStringLiteral(".ini");
+  return QString::fromStdU16String(kestrin::DefaultSettingsFile(program.completeBaseName().toStdU16String()));
 }
 
 void ConfigureAbout(TFormAbout &about) {

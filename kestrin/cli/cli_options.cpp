@@ -13,8 +13,9 @@ const char kUsageText[] =
     "  --unicode       keep decoded non-ASCII letters instead of folding accents\n"
     "  --test          rename nothing, only report what would be renamed\n"
     "  --utf8          decode UTF-8 sequences too: %C3%A9 becomes the one letter it spells\n"
-    "  --log-dir DIR   write the run log file into DIR instead of Logs/ beside the program\n"
+    "  --log-dir DIR   write the run log file into DIR instead of the usual folder\n"
     "  --help          show this text\n"
+    "  --version       show the program's name and version\n"
     "\n"
     "A relative FOLDER is taken from the current folder.\n"
     "Every log line goes to standard output, then \"Found: N files.\".\n"
@@ -45,6 +46,8 @@ ParseResult ParseCommandLine(int argc, const char *const *argv) {
       options.utf8 = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "--log-dir") {
       if (i + 1 >= argc || std::string_view(argv[i + 1]).empty())
         return {std::nullopt, "--log-dir needs a folder"};
@@ -53,7 +56,7 @@ ParseResult ParseCommandLine(int argc, const char *const *argv) {
       return {std::nullopt, "unknown option " + std::string(arg)};
     }
   }
-  if (!options.help && options.folders.empty()) return {std::nullopt, "no folder given"};
+  if (!options.help && !options.version && options.folders.empty()) return {std::nullopt, "no folder given"};
   return {std::move(options), {}};
 }
 

@@ -13,6 +13,7 @@ struct CliOptions {
   bool testMode = false;
   bool utf8 = false;
   bool help = false;
+  bool version = false;
   std::optional<std::string> logDir;
   std::vector<std::string> folders;
 };

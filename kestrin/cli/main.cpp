@@ -41,6 +41,10 @@ int main(int argc, char **argv) {
     std::fputs(cli::kUsageText, stdout);
     return kCompleted;
   }
+  if (options.version) {
+    std::puts("Kestrin " KESTRIN_VERSION);
+    return kCompleted;
+  }
 
   // Relative folders are resolved now, so the run and its log name full paths.
   std::string currentFolder;

@@ -1,6 +1,7 @@
 #include "rename_engine.h"
 
 #include "control_characters.h"
+#include "data_folders.h"
 #include "log_file_name.h"
 #include "platform/file_system.h"
 
@@ -8,7 +9,7 @@ namespace kestrin {
 
 RenameEngine::RenameEngine(std::u16string logFolder) { SetLogFolder(std::move(logFolder)); }
 
-std::u16string RenameEngine::DefaultLogFolder() { return platform::ProgramFolder() + u"Logs/"; }
+std::u16string RenameEngine::DefaultLogFolder() { return kestrin::DefaultLogFolder(); }
 
 void RenameEngine::SetLogFolder(std::u16string folder) {
   if (folder.empty()) folder = DefaultLogFolder();

@@ -54,7 +54,7 @@ struct UndoResult {
 
 class RenameEngine {
  public:
-  // logFolder: where run log files go; empty means "Logs/" beside the program.
+  // logFolder: where run log files go; empty means DefaultLogFolder().
   explicit RenameEngine(std::u16string logFolder = {});
 
   // One run over the host's folder list (the Start button). Clears the text
@@ -75,7 +75,8 @@ class RenameEngine {
   void SetLogFolder(std::u16string folder);
   bool IsRunning() const { return running_; }
 
-  // "Logs/" beside the program.
+  // "Logs/" beside the program, or the user's state folder when installed
+  // (data_folders.h).
   static std::u16string DefaultLogFolder();
 
  private:

@@ -43,7 +43,9 @@ bool CloseLibrary(void *module) {
   return FreeLibrary(static_cast<HMODULE>(module)) != 0;
 }
 #else
-constexpr const char *kLibraryName = "libsondral.so";
+// The SONAME first: an installed system has libsondral.so only with the
+// development files.
+constexpr const char *kLibraryNames[] = {"libsondral.so.1", "libsondral.so"};
 
 // The folder of the running program, ending with '/'; empty when unknown.
 std::string ProgramFolder() {
@@ -60,9 +62,12 @@ std::string ProgramFolder() {
 void *OpenLibrary() {
   std::string folder = ProgramFolder();
   if (!folder.empty()) {
-    if (void *module = dlopen((folder + kLibraryName).c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
+    for (const char *name : kLibraryNames)
+      if (void *module = dlopen((folder + name).c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
   }
-  return dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+  for (const char *name : kLibraryNames)
+    if (void *module = dlopen(name, RTLD_NOW | RTLD_LOCAL)) return module;
+  return nullptr;
 }
 
 void *FindExport(void *module, const char *name) {

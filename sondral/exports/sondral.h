@@ -1,3 +1,5 @@
+/* SPDX-License-Identifier: MIT
+   SPDX-FileCopyrightText: 2026 The Kestrin developers */
 /* sondral.h -- interface of the Sondral ID3v1/ID3v2 tag library
 
   Sondral reads, edits and writes ID3v1 tags (the last 128 bytes of a file)

@@ -21,6 +21,10 @@ int main(int argc, char **argv) {
     std::cout << kUsage;
     return 0;
   }
+  if (request.version) {
+    std::cout << "Sondral " SONDRAL_VERSION "\n";
+    return 0;
+  }
   if (!SondralDefs::SondralLoaded) {
 #ifdef _WIN32
     const char *library = "Sondral.dll";

@@ -26,6 +26,7 @@ const char *const kUsage =
     "      --remove-v1\n"
     "      --remove-v2\n"
     "  -h, --help\n"
+    "      --version\n"
     "\n"
     "Exit status: 0 when everything succeeded, 1 when a file failed, 2 for a\n"
     "usage error, 3 when the Sondral library cannot be loaded.\n";
@@ -66,6 +67,8 @@ bool ParseArguments(const std::vector<std::string> &arguments, TagRequest &reque
       onlyFiles = true;
     } else if (argument == "-h" || argument == "--help") {
       request.help = true;
+    } else if (argument == "--version") {
+      request.version = true;
     } else if (argument == "-1" || argument == "--only-v1") {
       request.onlyV1 = true;
     } else if (argument == "-2" || argument == "--only-v2") {
@@ -96,7 +99,7 @@ bool ParseArguments(const std::vector<std::string> &arguments, TagRequest &reque
       request.*(option->field) = *converted;
     }
   }
-  if (request.help) return true;
+  if (request.help || request.version) return true;
   if (request.files.empty()) {
     error = "no file given";
     return false;

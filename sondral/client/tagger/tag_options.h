@@ -19,6 +19,7 @@ struct TagRequest {
   bool onlyV1 = false;
   bool onlyV2 = false;
   bool help = false;
+  bool version = false;
   std::vector<std::string> files;
 
   bool SetsFields() const { return title || artist || album || year || comment || track || genre; }
