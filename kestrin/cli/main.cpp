@@ -10,6 +10,9 @@
 #include "platform/file_system.h"
 #include "platform/native_names.h"
 #include "rename_engine.h"
+#ifdef _WIN32
+#include "windows_console.h"
+#endif
 
 namespace {
 
@@ -23,6 +26,9 @@ void PrintError(const std::u16string &text) {
 
 int main(int argc, char **argv) {
   using namespace kestrin;
+#ifdef _WIN32
+  cli::PrepareWindowsConsole(argc, argv);
+#endif
   std::setlocale(LC_ALL, "");  // date formats and character set of the run log file
 
   const cli::ParseResult parsed = cli::ParseCommandLine(argc, argv);
@@ -39,6 +45,9 @@ int main(int argc, char **argv) {
   std::vector<std::u16string> folders;
   for (const std::string &arg : options.folders) {
     std::u16string folder = platform::FromNativeName(arg);
+#ifdef _WIN32
+    folder = cli::WindowsFolderArgument(folder);
+#endif
     if (folder.back() != platform::kPathDelimiter) folder += platform::kPathDelimiter;
     if (!platform::FolderExists(folder))
       std::fprintf(stderr, "kestrin-cli: warning: folder not found: %s\n", arg.c_str());

@@ -49,7 +49,7 @@ RunResult RenameEngine::Run(RunHost &host) {
 
 std::u16string FolderWalk::ListedFolder(size_t index) {
   std::u16string folder = host_.FolderAt(index);
-  if (!folder.empty() && folder.back() != platform::kPathDelimiter)
+  if (!folder.empty() && !platform::IsPathDelimiter(folder.back()))
     folder += platform::kPathDelimiter;
   return folder;
 }

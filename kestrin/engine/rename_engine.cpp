@@ -7,11 +7,13 @@ namespace kestrin {
 
 RenameEngine::RenameEngine(std::u16string logFolder) { SetLogFolder(std::move(logFolder)); }
 
-std::u16string RenameEngine::DefaultLogFolder() { return platform::ProgramFolder() + u"Logs/"; }
+std::u16string RenameEngine::DefaultLogFolder() {
+  return platform::ProgramFolder() + u"Logs" + platform::kPathDelimiter;
+}
 
 void RenameEngine::SetLogFolder(std::u16string folder) {
   if (folder.empty()) folder = DefaultLogFolder();
-  if (folder.back() != platform::kPathDelimiter) folder += platform::kPathDelimiter;
+  if (!platform::IsPathDelimiter(folder.back())) folder += platform::kPathDelimiter;
   logFolder_ = std::move(folder);
 }
 

@@ -70,12 +70,12 @@ class RenameEngine {
   const TextLog &GetTextLog() const { return textLog_; }
   // The latest run log file ("" before the first run's save step).
   const std::u16string &LogFileName() const { return logFileName_; }
-  // The folder of run log files, ending with '/'.
+  // The folder of run log files, ending with the path delimiter.
   const std::u16string &LogFolder() const { return logFolder_; }
   void SetLogFolder(std::u16string folder);
   bool IsRunning() const { return running_; }
 
-  // "Logs/" beside the program.
+  // "Logs/" ("Logs\" on Windows) beside the program.
   static std::u16string DefaultLogFolder();
 
  private:

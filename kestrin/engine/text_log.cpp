@@ -1,3 +1,6 @@
+// Encoding and saving on POSIX; text_log_win32.cpp does both on Windows.
+#ifndef _WIN32
+
 #include "text_log.h"
 
 #include <cerrno>
@@ -64,3 +67,5 @@ std::optional<std::u16string> TextLog::SaveToFile(const std::u16string &path) co
 }
 
 }  // namespace kestrin
+
+#endif  // !_WIN32

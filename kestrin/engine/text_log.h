@@ -14,8 +14,9 @@ class TextLog {
   const std::vector<std::u16string> &Lines() const { return lines_; }
 
   // Creates or overwrites the file: every line followed by CR LF, in the
-  // locale's character set, no byte-order mark; a character the character set
-  // cannot hold becomes "?". Returns the error text on failure, in the form
+  // locale's character set (on Windows the ANSI code page), no byte-order
+  // mark; a character the character set cannot hold becomes "?" (the code
+  // page's default character). Returns the error text on failure, in the form
   // Cannot create file "<path>". <system reason>.
   std::optional<std::u16string> SaveToFile(const std::u16string &path) const;
 
@@ -25,7 +26,7 @@ class TextLog {
 
 // One line in the locale's character set (no line end). Lone surrogates
 // U+DC80..U+DCFF, which stand for bytes of a file name that were not UTF-8,
-// are written as those bytes again.
+// are written as those bytes again. On Windows: the ANSI code page.
 std::string EncodeForLocale(const std::u16string &line);
 
 }  // namespace kestrin
