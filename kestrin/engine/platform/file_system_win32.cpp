@@ -21,9 +21,11 @@ bool IsDots(const wchar_t *name) {
 
 // A junction or a symbolic link (a "name surrogate"): renamed like a file,
 // never walked into. Other reparse points, such as cloud-file placeholders,
-// are the folders they look like.
+// are the folders they look like. A reparse point without its tag (Wine
+// shows a Unix symbolic link so) counts as a link: a link is never followed.
 bool IsLink(DWORD attributes, DWORD reparseTag) {
-  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(reparseTag);
+  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+         (reparseTag == 0 || IsReparseTagNameSurrogate(reparseTag));
 }
 
 bool IsWalkableFolder(const WIN32_FIND_DATAW &data) {
@@ -132,10 +134,21 @@ int RenameWithoutReplacing(std::u16string_view from, std::u16string_view to) {
   // Checked here rather than left to the system: a colon would name a stream
   // of another file, and not every file system refuses the rest.
   if (IsRefusedWindowsName(LastName(to))) return ERROR_INVALID_NAME;
+  const std::wstring source = ToWin32Path(from);
+  // A reparse point without its tag is a link the system cannot rename as
+  // such: Wine renames the target of a Unix symbolic link instead, which
+  // would move a folder from wherever it lies. Leave it where it is.
+  const DWORD attributes = GetFileAttributesW(source.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    WIN32_FIND_DATAW data;
+    const HANDLE handle = FindFirstFileW(source.c_str(), &data);
+    if (handle != INVALID_HANDLE_VALUE) FindClose(handle);
+    if (handle == INVALID_HANDLE_VALUE || data.dwReserved0 == 0) return ERROR_NOT_SUPPORTED;
+  }
   // Without MOVEFILE_REPLACE_EXISTING an existing target, also one whose name
   // differs only in letter case, is never replaced; without
   // MOVEFILE_COPY_ALLOWED nothing is copied. Links are renamed, not followed.
-  if (MoveFileExW(ToWin32Path(from).c_str(), ToWin32Path(to).c_str(), 0)) return 0;
+  if (MoveFileExW(source.c_str(), ToWin32Path(to).c_str(), 0)) return 0;
   return static_cast<int>(GetLastError());
 }
 
