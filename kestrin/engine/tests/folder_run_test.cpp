@@ -5,7 +5,11 @@
 namespace kestrin {
 namespace {
 
+using testing::kSep;
+using testing::PathFrom;
+using testing::PathText;
 using testing::ReadBytes;
+using testing::Sep;
 using testing::RecordingHost;
 using testing::TempFolder;
 using testing::Utf16;
@@ -18,9 +22,11 @@ class FolderRunTest : public ::testing::Test {
   FolderRunTest() : engine(temp.folder() + u"logs") {
     root = temp.path() / "tree";
     fs::create_directory(root);
-    host.folders = {Utf16(root.string() + "/")};
+    host.folders = {Utf16(Root())};
   }
-  std::string Root() const { return root.string() + "/"; }
+  std::string Root() const { return PathText(root) + kSep; }
+  // A path below the tree, written with '/', as the run writes it.
+  std::string At(const std::string &relative) const { return Root() + Sep(relative); }
   Names Listing(const std::string &relative = {}) const { return temp.Names("tree/" + relative); }
   RunResult Run() { return engine.Run(host); }
   void Make(const std::string &relative, const std::string &content = {}) {
@@ -59,13 +65,13 @@ TEST_F(FolderRunTest, RenamesFilesAndFoldersAndWalksRenamedFolders) {
   const std::vector<std::string> lines = host.TextLinesUtf8();
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_NE(std::find(lines.begin(), lines.end(),
-                      "Renamed: " + Root() + "a b/in%20ner.txt -> in ner.txt"),
+                      "Renamed: " + At("a b/in%20ner.txt -> in ner.txt")),
             lines.end())
       << "inner line missing";
   for (const TLogRecord &record : host.records) {
     EXPECT_TRUE(record.IsFileEntry);
     EXPECT_EQ(record.ImageIndex, kImageRenamed);
-    EXPECT_TRUE(fs::exists(Utf8(record.Folder + record.NewName))) << Utf8(record.NewName);
+    EXPECT_TRUE(fs::exists(PathFrom(Utf8(record.Folder + record.NewName)))) << Utf8(record.NewName);
   }
 }
 
@@ -79,14 +85,14 @@ TEST_F(FolderRunTest, TestModeReportsEverythingAndRenamesNothing) {
   EXPECT_EQ(Listing("sub%20dir"), (Names{"file%21"}));
   const std::vector<std::string> lines = host.TextLinesUtf8();
   EXPECT_NE(std::find(lines.begin(), lines.end(),
-                      "Found: " + Root() + "sub%20dir/file%21 -> file!"),
+                      "Found: " + At("sub%20dir/file%21 -> file!")),
             lines.end());
   const auto found = std::find_if(host.records.begin(), host.records.end(),
                                   [](const TLogRecord &r) { return r.NewName == u"file%21"; });
   ASSERT_NE(found, host.records.end());
   EXPECT_EQ(found->OriginalName, u"file!");
   EXPECT_EQ(found->ImageIndex, kImageFound);
-  EXPECT_EQ(found->Folder, Utf16(Root() + "sub%20dir/"));
+  EXPECT_EQ(found->Folder, Utf16(At("sub%20dir/")));
 }
 
 TEST_F(FolderRunTest, CollisionsAndRefusedTargetsFailAndLoseNothing) {
@@ -120,6 +126,9 @@ TEST_F(FolderRunTest, TwoNamesDecodingAlikeFirstWinsSecondFails) {
   EXPECT_EQ(ReadBytes(root / "c d"), Utf8(host.records[0].OriginalName) == "c%20d" ? "one" : "two");
 }
 
+// POSIX only: symbolic links and names that are not UTF-8 (the Windows
+// cases are in folder_run_win32_test.cpp).
+#ifndef _WIN32
 TEST_F(FolderRunTest, SymbolicLinksAreRenamedButNeverFollowed) {
   Make("real/f%20one");
   fs::create_directory_symlink(root, root / "real" / "loop%20link");
@@ -138,6 +147,7 @@ TEST_F(FolderRunTest, NameWithInvalidUtf8BytesStillRenames) {
   Run();
   EXPECT_EQ(Listing(), (Names{"caf\xE9 x.mp3"}));
 }
+#endif  // !_WIN32
 
 TEST_F(FolderRunTest, FoldsOnlyChangedNamesAndOnlyWithoutUnicode) {
   Make("\xC3\xA9t\xC3\xA9%20a");  // été%20a
@@ -176,9 +186,9 @@ TEST_F(FolderRunTest, WritesDatedRunLogWithCrLf) {
   Make("x%20y");
   Run();
   const std::u16string logFile = engine.LogFileName();
-  EXPECT_EQ(logFile.rfind(temp.folder() + u"logs/Process ", 0), 0u) << Utf8(logFile);
+  EXPECT_EQ(logFile.rfind(temp.folder() + u"logs" + platform::kPathDelimiter + u"Process ", 0), 0u) << Utf8(logFile);
   EXPECT_EQ(logFile.substr(logFile.size() - 4), u".log");
-  EXPECT_EQ(ReadBytes(Utf8(logFile)), "Renamed: " + Root() + "x%20y -> x y\r\n");
+  EXPECT_EQ(ReadBytes(PathFrom(Utf8(logFile))), "Renamed: " + Root() + "x%20y -> x y\r\n");
 }
 
 TEST_F(FolderRunTest, EmptyFolderListWritesEmptyLog) {
@@ -186,7 +196,7 @@ TEST_F(FolderRunTest, EmptyFolderListWritesEmptyLog) {
   const RunResult result = Run();
   EXPECT_EQ(result.outcome, RunOutcome::Completed);
   EXPECT_EQ(host.statuses.back(), u"Found: 0 files.");
-  EXPECT_EQ(ReadBytes(Utf8(engine.LogFileName())), "");
+  EXPECT_EQ(ReadBytes(PathFrom(Utf8(engine.LogFileName()))), "");
 }
 
 TEST_F(FolderRunTest, LogFolderThatCannotBeMadeSavesNothingSilently) {
@@ -195,31 +205,31 @@ TEST_F(FolderRunTest, LogFolderThatCannotBeMadeSavesNothingSilently) {
   Make("x%20y");
   const RunResult result = Run();
   EXPECT_EQ(result.outcome, RunOutcome::Completed);
-  EXPECT_EQ(engine.LogFileName(), temp.folder() + u"blocker/logs/");
+  EXPECT_EQ(engine.LogFileName(), temp.folder() + u"blocker/logs" + platform::kPathDelimiter);
 }
 
 TEST_F(FolderRunTest, EndOfNameErrorEndsRunButSavesWhatWasDone) {
   Make("a/first%20one");
   Make("b/Track%2");
   Make("c/later%20one");
-  host.folders = {Utf16(Root() + "a"), Utf16(Root() + "b/"), Utf16(Root() + "c/")};
+  host.folders = {Utf16(Root() + "a"), Utf16(At("b/")), Utf16(At("c/"))};
   const RunResult result = Run();
   EXPECT_EQ(result.outcome, RunOutcome::EndOfNameError);
   EXPECT_EQ(Utf8(result.errorMessage),
-            "Error decoding URL style (%XX) encoded string at position 6 " + Root() + "b/Track%2");
+            "Error decoding URL style (%XX) encoded string at position 6 " + At("b/Track%2"));
   EXPECT_FALSE(result.logSaveError);
   EXPECT_EQ(temp.Names("tree/a"), (Names{"first one"}));
   EXPECT_EQ(temp.Names("tree/c"), (Names{"later%20one"}));
-  EXPECT_EQ(host.statuses.back(), Utf16(Root() + "b/"));
+  EXPECT_EQ(host.statuses.back(), Utf16(At("b/")));
   EXPECT_EQ(host.lastProgress, 0);
-  EXPECT_EQ(ReadBytes(Utf8(engine.LogFileName())),
-            "Renamed: " + Root() + "a/first%20one -> first one\r\n");
+  EXPECT_EQ(ReadBytes(PathFrom(Utf8(engine.LogFileName()))),
+            "Renamed: " + At("a/first%20one -> first one\r\n"));
 }
 
 TEST_F(FolderRunTest, StopEndsWalkAndLaterFoldersOnlySeeTheirFirstEntry) {
   Make("a/x%20one");
   Make("b/y%20two");
-  host.folders = {Utf16(Root() + "a/"), Utf16(Root() + "b/")};
+  host.folders = {Utf16(At("a/")), Utf16(At("b/"))};
   host.onMessages = [](RecordingHost &h, int) { h.stop = true; };
   const RunResult result = Run();
   EXPECT_EQ(result.outcome, RunOutcome::Completed);
@@ -232,12 +242,12 @@ TEST_F(FolderRunTest, StopEndsWalkAndLaterFoldersOnlySeeTheirFirstEntry) {
 TEST_F(FolderRunTest, FolderListReadBetweenListedFoldersAndMissingOnesSkipped) {
   Make("a/x%20one");
   Make("b/y%20two");
-  host.folders = {Utf16(Root() + "missing/"), Utf16(Root() + "a/")};
+  host.folders = {Utf16(At("missing/")), Utf16(At("a/"))};
   bool added = false;
   // Add a folder while the process pass walks: it is handled at its turn.
   host.onMessages = [&](RecordingHost &h, int) {
     if (!added && h.statuses.size() > 2) {
-      h.folders.push_back(Utf16(Root() + "b/"));
+      h.folders.push_back(Utf16(At("b/")));
       added = true;
     }
   };

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "log_file_name.h"
+#include "platform/file_system.h"
 #include "test_support.h"
 #include "text_log.h"
 
 namespace kestrin {
 namespace {
 
+using testing::PathFrom;
 using testing::ReadBytes;
 using testing::TempFolder;
 using testing::Utf16;
@@ -27,10 +32,18 @@ TEST(DatedLogFileName, JoinsDateAndTimeAndSanitizes) {
   moment.tm_hour = 7;
   moment.tm_min = 19;
   moment.tm_sec = 55;
+#ifdef _WIN32
+  // The Windows date and time pictures, as a user sets them.
+  EXPECT_EQ(DatedLogFileName(u"Process ", u"C:\\logs\\", moment, u"yyyy.MM.dd.", u"H:mm:ss"),
+            u"C:\\logs\\Process 2010.07.22.7_19_55.log");
+  EXPECT_EQ(DatedLogFileName(u"Process ", u"C:\\logs", moment, u"M/d/yyyy", u"h:mm:ss tt"),
+            u"C:\\logs\\Process 7_22_20107_19_55 AM.log");
+#else
   EXPECT_EQ(DatedLogFileName(u"Process ", u"/logs/", moment, "%Y.%m.%d.", "%-H:%M:%S"),
             u"/logs/Process 2010.07.22.7_19_55.log");
   EXPECT_EQ(DatedLogFileName(u"Process ", u"/logs", moment, "%-m/%-d/%Y", "%-I:%M:%S %p"),
             u"/logs/Process 7_22_20107_19_55 AM.log");
+#endif
   // The current locale's formats give a name in the folder too.
   const std::u16string now = DatedLogFileName(u"Process ", u"/logs/");
   EXPECT_EQ(now.rfind(u"/logs/Process ", 0), 0u);
@@ -43,6 +56,21 @@ class TextLogSave : public ::testing::Test {
   TempFolder temp;
 };
 
+#ifdef _WIN32
+TEST_F(TextLogSave, WritesCrLfInAnsiCodePageWithoutBom) {
+  // The expected bytes are those of the western code page that Wine and an
+  // English Windows use.
+  if (GetACP() != 1252) GTEST_SKIP() << "ANSI code page " << GetACP();
+  TextLog log;
+  log.Add(u"Found: C:\\x\\My%20Song.mp3 -> My Song.mp3");
+  log.Add(u"caf\u00E9 \u20AC \u4E2D");
+  const std::u16string path = temp.folder() + u"ansi.log";
+  EXPECT_FALSE(log.SaveToFile(path));
+  // What the code page cannot hold becomes its default character "?".
+  EXPECT_EQ(ReadBytes(PathFrom(Utf8(path))),
+            "Found: C:\\x\\My%20Song.mp3 -> My Song.mp3\r\ncaf\xE9 \x80 ?\r\n");
+}
+#else
 TEST_F(TextLogSave, WritesCrLfInLocaleCharsetWithoutBom) {
   TextLog log;
   log.Add(u"Found: /x/My%20Song.mp3 -> My Song.mp3");
@@ -60,6 +88,7 @@ TEST_F(TextLogSave, WritesCrLfInLocaleCharsetWithoutBom) {
   EXPECT_EQ(ReadBytes(temp.path() / "ascii.log"),
             "Found: /x/My%20Song.mp3 -> My Song.mp3\r\ncaf? ? raw\xE9\r\n");
 }
+#endif
 
 TEST_F(TextLogSave, EmptyLogGivesEmptyFileAndOverwrites) {
   const std::u16string path = temp.folder() + u"run.log";
@@ -72,7 +101,16 @@ TEST_F(TextLogSave, FailureNamesTheFile) {
   const std::u16string path = temp.folder() + u"missing/run.log";
   const std::optional<std::u16string> error = TextLog().SaveToFile(path);
   ASSERT_TRUE(error);
+#ifdef _WIN32
+  EXPECT_EQ(*error, u"Cannot create file \"" + path + u"\". " +
+                        platform::ErrorText(ERROR_PATH_NOT_FOUND));
+  // The system's text stands on one line: no line break left at its end.
+  const std::u16string reason = platform::ErrorText(ERROR_PATH_NOT_FOUND);
+  EXPECT_FALSE(reason.empty());
+  EXPECT_EQ(reason.find_first_of(u"\r\n"), std::u16string::npos);
+#else
   EXPECT_EQ(Utf8(*error), "Cannot create file \"" + Utf8(path) + "\". No such file or directory");
+#endif
   EXPECT_TRUE(TextLog().SaveToFile(u""));
 }
 
