@@ -1,6 +1,9 @@
 #include "test_support.h"
 
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <fstream>
@@ -45,10 +48,44 @@ TempFolder::TempFolder() {
 }
 #endif
 
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
+TempFolder::~TempFolder() { RemoveTree(path_); }
+
+#ifdef _WIN32
+namespace {
+// The standard library's remove_all stops at MAX_PATH; this goes through the
+// "\\?\" form. Links are removed, never followed.
+void RemoveWin32Tree(const std::wstring &path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    WIN32_FIND_DATAW data;
+    const HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring name = data.cFileName;
+        if (name != L"." && name != L"..") RemoveWin32Tree(path + L"\\" + name);
+      } while (FindNextFileW(find, &data));
+      FindClose(find);
+    }
+    RemoveDirectoryW(path.c_str());
+  } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    RemoveDirectoryW(path.c_str());
+  } else {
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(path.c_str());
+  }
 }
+}  // namespace
+
+void RemoveTree(const fs::path &folder) {
+  RemoveWin32Tree(L"\\\\?\\" + fs::absolute(folder).wstring());
+}
+#else
+void RemoveTree(const fs::path &folder) {
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+}
+#endif
 
 fs::path TempFolder::MakeFile(const std::string &relative, const std::string &content) const {
   const fs::path file = path_ / PathFrom(relative);

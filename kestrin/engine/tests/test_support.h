@@ -49,6 +49,10 @@ class TempFolder {
   fs::path path_;
 };
 
+// Removes a folder and everything in it, also below 260 characters on
+// Windows. Errors are ignored.
+void RemoveTree(const fs::path &folder);
+
 // Reads a whole file as bytes.
 std::string ReadBytes(const fs::path &path);
 
