@@ -61,9 +61,10 @@ std::u16string WithoutTrailingDelimiters(std::u16string_view path) {
 
 std::wstring ToWin32Path(std::u16string_view path) {
   std::wstring wide = Wide(path);
-  if (wide.size() < kLongPathFrom || StartsWith(wide, L"\\\\?\\") || StartsWith(wide, L"\\\\.\\"))
-    return wide;
+  if (StartsWith(wide, L"\\\\?\\") || StartsWith(wide, L"\\\\.\\")) return wide;
+  // The full path decides: a short relative path can name a long one.
   const std::wstring full = FullPath(wide);
+  if (full.size() < kLongPathFrom) return wide;
   if (StartsWith(full, L"\\\\?\\") || StartsWith(full, L"\\\\.\\")) return full;
   if (StartsWith(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;

@@ -11,11 +11,12 @@ namespace kestrin::platform {
 // at MAX_PATH (260), folder creation already at 248 (room for an 8.3 name).
 inline constexpr size_t kLongPathFrom = 248;
 
-// The path for a wide Win32 call. A shorter path is passed as it is, so
-// Windows treats it as it treats any path ('/' as '\', "." and ".." resolved,
-// trailing dots and blanks dropped). A longer one is made full in that same
-// way and gets the "\\?\" (or "\\?\UNC\") prefix, which lifts the limit of
-// MAX_PATH characters. A path that already has such a prefix stays as it is.
+// The path for a wide Win32 call. A path whose full form is shorter is
+// passed as it is, so Windows treats it as it treats any path ('/' as '\',
+// "." and ".." resolved, trailing dots and blanks dropped). A longer one is
+// made full in that same way and gets the "\\?\" (or "\\?\UNC\") prefix,
+// which lifts the limit of MAX_PATH characters. A path that already has such
+// a prefix stays as it is.
 std::wstring ToWin32Path(std::u16string_view path);
 
 // True for a name that Windows never allows: empty, "." or "..", or holding
