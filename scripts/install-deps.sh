@@ -9,8 +9,9 @@ packages=(
   clang libclang-rt-14-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev
   wine wine64 wine32:i386
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick xdotool
   python3 python3-mutagen eyed3 id3v2 libtag1-dev
+  detox convmv gnuplot-nox
 )
 [ "${1:-}" = "--print" ] && { printf '%s\n' "${packages[@]}"; exit 0; }
 missing=()

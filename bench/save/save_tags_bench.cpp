@@ -24,13 +24,16 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 
+#include "bench_files.h"
 #include "id3v2/id3v2_tag.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kMiB = 1024 * 1024;
+using bench::kMiB;
+using bench::Latin1;
+using bench::MakeFile;
 
 struct Outcome {
   double seconds = 1e9;  // best round
@@ -70,31 +73,7 @@ Outcome Measure(int rounds, const std::function<void(int)> &prepare, const std::
   return best;
 }
 
-std::vector<uint8_t> Latin1(const std::string &text) {
-  // Encoding byte 0, then the text (sized first: g++ 12 at -O3 warns
-  // falsely on inserting into a one-byte vector).
-  std::vector<uint8_t> body(text.size() + 1, 0);
-  std::copy(text.begin(), text.end(), body.begin() + 1);
-  return body;
-}
 
-// A file of `audio` bytes of MPEG-like data behind a 2.3 tag that Sondral
-// saved: 12 text frames and the default padding.
-void MakeFile(const fs::path &path, size_t audio) {
-  if (fs::exists(path)) fs::remove(path);
-  {
-    std::vector<char> block(kMiB);
-    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 ^ (i >> 11));
-    FILE *f = std::fopen(path.c_str(), "wb");
-    for (size_t done = 0; f && done < audio; done += block.size()) std::fwrite(block.data(), 1, block.size(), f);
-    if (!f || std::fclose(f) != 0) std::exit(2);
-  }
-  static const char *ids[12] = {"TIT2", "TPE1", "TALB", "TRCK", "TCON", "TCOM",
-                                "TPE2", "TPOS", "TENC", "TCOP", "TPUB", "TBPM"};
-  sondral::Tid3v2tag tag;
-  for (const char *id : ids) tag.Frames.At(tag.AddFrame(id)).Data = Latin1(std::string(id) + " of the song");
-  if (tag.SaveTag(path.string(), 255, 255, -1) != 0) std::exit(2);
-}
 
 bool SondralRetitle(const fs::path &path, int round) {
   sondral::Tid3v2tag tag;

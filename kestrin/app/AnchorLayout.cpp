@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +26,15 @@ void TAnchorLayout::Place(QWidget *child, QRect designRect, int anchors) {
   Relayout();
 }
 
+void TAnchorLayout::KeepLeftOf(QWidget *child, QWidget *neighbour, int gap) {
+  for (TAnchored &anchored : Children_) {
+    if (anchored.Child != child) continue;
+    anchored.LeftOf = neighbour;
+    anchored.Gap = gap;
+  }
+  Relayout();
+}
+
 void TAnchorLayout::Relayout() {
   const int dx = Parent_->width() - Design_.width();
   const int dy = Parent_->height() - Design_.height();
@@ -34,6 +44,14 @@ void TAnchorLayout::Relayout() {
     Stretch(x, w, dx, anchored.Anchors & akLeft, anchored.Anchors & akRight);
     Stretch(y, h, dy, anchored.Anchors & akTop, anchored.Anchors & akBottom);
     anchored.Child->setGeometry(x, y, w, h);
+  }
+  // Once every child has its place, so that the neighbours' places are known.
+  for (const TAnchored &anchored : Children_) {
+    if (!anchored.LeftOf) continue;
+    QRect place = anchored.Child->geometry();
+    const int end = anchored.LeftOf->x() - anchored.Gap;
+    if (place.x() + place.width() > end) place.setWidth(std::max(0, end - place.x()));
+    anchored.Child->setGeometry(place);
   }
 }
 

@@ -18,6 +18,9 @@ class TAnchorLayout : public QObject {
   TAnchorLayout(QWidget *parent, QSize designSize);
   // Places the child at its design rectangle (in the parent's coordinates).
   void Place(QWidget *child, QRect designRect, int anchors);
+  // Where the parent is too narrow for both, narrows the placed child so that
+  // it ends `gap` pixels before `neighbour` starts instead of running under it.
+  void KeepLeftOf(QWidget *child, QWidget *neighbour, int gap);
   void Relayout();
 
  protected:
@@ -28,6 +31,8 @@ class TAnchorLayout : public QObject {
     QWidget *Child;
     QRect Design;
     int Anchors;
+    QWidget *LeftOf = nullptr;  // see KeepLeftOf
+    int Gap = 0;
   };
   QWidget *Parent_;
   QSize Design_;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
+#include <algorithm>
 
 #include "FormAboutDefs.h"
 #include "HelperCorvantis.h"
@@ -172,7 +173,9 @@ void TFormAboutBox::FaderTimer() {
   for (int i = 0; i < LineCount; ++i) {
     if (Ticks_ < FirstTick[i]) continue;
     const uint32_t value = ColorValue(Colors_[i]);
-    if (value < target) SetLineColor(i, FromColorValue(value + 0x1A1A1A));
+    // The last step stops at the target, the colour that hovering and
+    // leaving the line return it to, so all lines end alike.
+    if (value < target) SetLineColor(i, FromColorValue(std::min(value + 0x1A1A1A, target)));
   }
 }
 

@@ -17,6 +17,7 @@
 #include <QTreeView>
 
 #include "AnchorLayout.h"
+#include "control_characters.h"
 #include "FormAboutDefs.h"
 #include "HelperCorvantis.h"
 #include "KestrinApplication.h"
@@ -133,7 +134,7 @@ void TFormMain::CreateControls() {
   auto *commandsLayout = new TAnchorLayout(PanelCommandsContainer, commandsDesign);
   boxLayout->Place(PanelCommandsContainer, QRect(QPoint(8, 16), commandsDesign), akLeft | akTop | akRight);
 
-  for (const char *name : {"_FOLDER", "_FOLDER_REMOVE", "_X", "_RECOURSE", "_UNICODE", "_TEST_MODE"}) {
+  for (const char *name : {"_FOLDER", "_FOLDER_REMOVE", "_X", "_RECOURSE", "_UNICODE", "_TEST_MODE", "_UTF8"}) {
     const QIcon icon = LoadResourceIcon(QString::fromLatin1(name));
     if (icon.isNull()) break;  // a missing icon ends the list
     ImageListButtons_.push_back(icon);
@@ -165,7 +166,8 @@ void TFormMain::CreateControls() {
   // Plain text: a status may be a folder path, and a path such as
   // "<b>x</b>" is a name, not markup.
   LabelStatus->setTextFormat(Qt::PlainText);
-  commandsLayout->Place(LabelStatus, QRect(148, 24, 428, 17), akLeft | akTop | akRight);
+  const QRect statusDesign(148, 24, 428, 17);
+  commandsLayout->Place(LabelStatus, statusDesign, akLeft | akTop | akRight);
 
   ProgressBar = new QProgressBar(PanelCommandsContainer);
   ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
@@ -177,6 +179,11 @@ void TFormMain::CreateControls() {
   ToolBarCommandsOptions->setObjectName(QStringLiteral("ToolBarCommandsOptions"));
   ToolBarCommandsOptions->setIconSize(QSize(32, 32));
   ToolBarCommandsOptions->setMovable(false);
+  // The toggle for UTF-8 sequences comes first: the bar grows to the left,
+  // so the three buttons of old keep their places at the right.
+  ToolBarCommandsOptions->addSeparator();
+  ToolButtonUtf8 = MakeToolButton(ToolBarCommandsOptions, "ToolButtonUtf8", buttonImage(6),
+                                  QStringLiteral("Decode UTF-8 sequences: \"Caf%C3%A9\" becomes \"Caf\u00E9\"."), true);
   ToolBarCommandsOptions->addSeparator();
   ToolButtonRecourse = MakeToolButton(ToolBarCommandsOptions, "ToolButtonRecourse", buttonImage(3),
                                       QStringLiteral("Recourse into subfolders too."), true);
@@ -194,6 +201,14 @@ void TFormMain::CreateControls() {
   const int optionsBarWidth = ToolBarCommandsOptions->sizeHint().width();
   commandsLayout->Place(ToolBarCommandsOptions, QRect(commandsDesign.width() - optionsBarWidth, 0, optionsBarWidth, 42),
                         akTop | akRight);
+  // With four toggles the bar reaches over the right end of the status
+  // label, and at the narrowest widths over the progress bar's design place.
+  // Both keep their places: the label's text ends where the bar starts (the
+  // two move alike with the width), and the progress bar ends before the bar
+  // rather than showing part of its progress.
+  const int optionsBarDesignLeft = commandsDesign.width() - optionsBarWidth;
+  LabelStatus->setContentsMargins(0, 0, std::max(0, statusDesign.x() + statusDesign.width() - optionsBarDesignLeft), 0);
+  commandsLayout->KeepLeftOf(ProgressBar, ToolBarCommandsOptions, 5);
 
   // The views: folder list over the log, with a splitter between them.
   PanelContainer = new QWidget(GroupBoxContainer);
@@ -217,8 +232,9 @@ void TFormMain::CreateControls() {
   FolderModel_->OnFreeNode = &TFormMain::MyTreeFreeNode;
   FolderModel_->Images = [this](int index) { return SystemIcons_.Icon(index); };
   Folders->setModel(FolderModel_);
-  Folders->header()->setStretchLastSection(true);
-  Folders->header()->resizeSection(0, 719);
+  // The single column is always as wide as the view: a fixed start width
+  // would stay a floor and bring a horizontal scroll bar at narrow widths.
+  Folders->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   Folders->installEventFilter(this);
 
   VirtualStringTreeLog = MakeView(Splitter, "VirtualStringTreeLog");
@@ -346,15 +362,23 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event) {
 
 // --- Folder list ---------------------------------------------------------
 
-void TFormMain::AddFolder(const QString &path) {
+TFolderPathFault FolderPathFault(const QString &path) {
+  if (kestrin::ContainsControlCharacter(path.toStdU16String())) return TFolderPathFault::ControlCharacter;
+  if (!path.startsWith(u'/')) return TFolderPathFault::NotAFullPath;
+  return TFolderPathFault::None;
+}
+
+bool TFormMain::AddFolder(const QString &path) {
+  if (FolderPathFault(path) != TFolderPathFault::None) return false;
   for (const TFolderRecord &record : FolderModel_->Records())
-    if (record.Path == path) return;
+    if (record.Path == path) return true;
   TFolderRecord record;
   record.Path = path;
   // The folder itself, without its delimiter, unless it is the root.
   const QString described = path.size() > 1 && path.endsWith(u'/') ? path.chopped(1) : path;
   record.IconIndex = SystemIcons_.IconIndexOf(described);
   FolderModel_->Append(std::move(record));
+  return true;
 }
 
 QString TFormMain::FoldersGetText(const TFolderRecord &record, int) { return record.Path; }
@@ -373,7 +397,25 @@ std::vector<int> TFormMain::SelectedRows(QTreeView *view) const {
 }
 
 void TFormMain::ButtonAddDirClick() {
-  if (VantrelDialog->Execute()) AddFolder(VantrelDialog->Path());
+  if (!VantrelDialog->Execute()) return;
+  const QString path = VantrelDialog->Path();
+  // A name typed without a folder part leaves the path empty: the message
+  // names what was typed.
+  const QString chosen = path.isEmpty() ? VantrelDialog->FileName : path;
+  switch (FolderPathFault(chosen)) {
+    case TFolderPathFault::None:
+      AddFolder(path);
+      break;
+    case TFolderPathFault::NotAFullPath:
+      if (!chosen.isEmpty())
+        ShowStandardError(QStringLiteral("The folder \"%1\" cannot be added: it is not a full path.").arg(chosen));
+      break;
+    case TFolderPathFault::ControlCharacter:
+      ShowStandardError(
+          QStringLiteral("The folder \"%1\" cannot be added: its path holds a control character.")
+              .arg(QString::fromStdU16String(kestrin::ShowControlCharacters(chosen.toStdU16String()))));
+      break;
+  }
 }
 
 void TFormMain::ButtonRemoveFolderClick() { FolderModel_->DeleteRows(SelectedRows(Folders)); }

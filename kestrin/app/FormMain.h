@@ -33,6 +33,15 @@ struct TKestrinPaths {
   QString LogFolder;     // the run log folder (default: "Logs/" beside the program)
 };
 
+// Why a path cannot be a line of the folder list.
+enum class TFolderPathFault {
+  None,
+  NotAFullPath,      // empty or relative
+  ControlCharacter,  // U+0000..U+001F or U+007F somewhere in it
+};
+
+TFolderPathFault FolderPathFault(const QString &path);
+
 class TFormMain : public QMainWindow, private kestrin::RunHost {
   Q_OBJECT
 
@@ -47,7 +56,10 @@ class TFormMain : public QMainWindow, private kestrin::RunHost {
   using TLogModel = TRecordListModel<kestrin::TLogRecord>;
 
   // Adds one folder to the list unless that exact path is listed already.
-  void AddFolder(const QString &path);
+  // A path that is not a full path (empty or relative) or that holds a
+  // control character is never listed: a run would walk the wrong folder, and
+  // the settings file keeps one path per line. Returns false for such a path.
+  bool AddFolder(const QString &path);
 
   QString SettingsFileName() const { return SettingsFile_; }
   bool Running() const { return Running_; }
@@ -69,6 +81,7 @@ class TFormMain : public QMainWindow, private kestrin::RunHost {
   QToolButton *ToolButtonRecourse = nullptr;
   QToolButton *ToolButtonUnicode = nullptr;
   QToolButton *ToolButtonModeTest = nullptr;
+  QToolButton *ToolButtonUtf8 = nullptr;  // "Decode UTF-8 sequences"
   QWidget *PanelContainer = nullptr;
   QSplitter *Splitter = nullptr;
   QTreeView *Folders = nullptr;
@@ -124,6 +137,7 @@ class TFormMain : public QMainWindow, private kestrin::RunHost {
   bool RecurseSubfolders() override;
   bool UseUnicodeCharacters() override;
   bool TestModeOnly() override;
+  bool DecodeUtf8Sequences() override;
   void ProcessMessages() override;
   void SetStatus(const std::u16string &text) override;
   void SetProgress(int64_t position, int64_t maximum) override;

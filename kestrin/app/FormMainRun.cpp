@@ -98,6 +98,7 @@ std::u16string TFormMain::FolderAt(size_t index) {
 bool TFormMain::RecurseSubfolders() { return ToolButtonRecourse->isChecked(); }
 bool TFormMain::UseUnicodeCharacters() { return ToolButtonUnicode->isChecked(); }
 bool TFormMain::TestModeOnly() { return ToolButtonModeTest->isChecked(); }
+bool TFormMain::DecodeUtf8Sequences() { return ToolButtonUtf8->isChecked(); }
 
 void TFormMain::ProcessMessages() {
   if (PumpClock_.isValid() && PumpClock_.elapsed() < PumpInterval) return;

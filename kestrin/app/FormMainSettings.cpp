@@ -15,6 +15,10 @@ const std::u16string WindowSection = u"Window";
 const std::u16string SettingsSection = u"Settings";
 const std::u16string FolderListSection = u"Folder list";
 
+// Written only once the option has been switched on, so that the file of a
+// user who never used it stays as it always was.
+const std::u16string DecodeUtf8Key = u"Decode UTF-8 sequences";
+
 std::u16string FolderKey(int n) {
   const std::string digits = std::to_string(n);
   return u"Folder name " + std::u16string(digits.begin(), digits.end());
@@ -48,6 +52,7 @@ void TFormMain::FormShow() {
   ToolButtonRecourse->setChecked(ini.ReadBool(SettingsSection, u"Recourse subfolders", ToolButtonRecourse->isChecked()));
   ToolButtonUnicode->setChecked(ini.ReadBool(SettingsSection, u"Use unicode characters", ToolButtonUnicode->isChecked()));
   ToolButtonModeTest->setChecked(ini.ReadBool(SettingsSection, u"Test mode only", ToolButtonModeTest->isChecked()));
+  ToolButtonUtf8->setChecked(ini.ReadBool(SettingsSection, DecodeUtf8Key, ToolButtonUtf8->isChecked()));
 
   for (int n = 0;; ++n) {
     const std::u16string path = ini.ReadString(FolderListSection, FolderKey(n), u"");
@@ -79,6 +84,8 @@ void TFormMain::FormClose() {
     ini.WriteBool(SettingsSection, u"Recourse subfolders", ToolButtonRecourse->isChecked());
     ini.WriteBool(SettingsSection, u"Use unicode characters", ToolButtonUnicode->isChecked());
     ini.WriteBool(SettingsSection, u"Test mode only", ToolButtonModeTest->isChecked());
+    if (ToolButtonUtf8->isChecked() || ini.ValueExists(SettingsSection, DecodeUtf8Key))
+      ini.WriteBool(SettingsSection, DecodeUtf8Key, ToolButtonUtf8->isChecked());
     ini.EraseSection(FolderListSection);
     for (int n = 0; n < FolderModel_->Count(); ++n)
       ini.WriteString(FolderListSection, FolderKey(n), FolderModel_->Record(n).Path.toStdU16String());

@@ -2,24 +2,54 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
+#include "control_characters.h"
 #include "platform/native_names.h"
 
 namespace kestrin::cli {
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
+// The first stop signal received.
+volatile std::sig_atomic_t stopSignal = 0;
 
-extern "C" void OnInterrupt(int) {
-  interrupted = 1;
-  // A second Ctrl-C ends the program at once.
-  std::signal(SIGINT, SIG_DFL);
+extern "C" void OnStopSignal(int signal) {
+  if (stopSignal == 0) stopSignal = signal;
+#ifdef _WIN32
+  // The C runtime has reset the handler already; said again, so that a second
+  // Ctrl-C (or Ctrl-Break, or closing the console) ends the program at once.
+  std::signal(signal, SIG_DFL);
+#endif
 }
+
+#ifndef _WIN32
+void Install(int signal, int flags) {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  // Restarted: a write blocked on a full pipe goes on instead of failing.
+  action.sa_flags = SA_RESTART | flags;
+  sigaction(signal, &action, nullptr);
+}
+#endif
 
 }  // namespace
 
-void InstallInterruptHandler() { std::signal(SIGINT, OnInterrupt); }
+void InstallStopHandlers() {
+#ifdef _WIN32
+  // Windows has neither SIGHUP nor SIGPIPE: closing the console arrives as
+  // SIGINT (see windows_console.cpp), and a reader that has gone shows as a
+  // failed write to standard output.
+  for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, OnStopSignal);
+#else
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) Install(signal, SA_RESETHAND);
+  // Kept for the whole run: every later write to the pipe fails with EPIPE,
+  // and raises SIGPIPE again, which must not end the program before the run
+  // log file is written.
+  Install(SIGPIPE, 0);
+#endif
+}
 
 CliHost::CliHost(const CliOptions &options, std::vector<std::u16string> folders,
                  bool showProgress)
@@ -27,12 +57,13 @@ CliHost::CliHost(const CliOptions &options, std::vector<std::u16string> folders,
       recurse_(options.recurse),
       unicode_(options.unicode),
       testMode_(options.testMode),
+      utf8_(options.utf8),
       showProgress_(showProgress) {}
 
 CliHost::~CliHost() { EndProgress(); }
 
-bool CliHost::StopRequested() { return interrupted != 0; }
-bool CliHost::Interrupted() const { return interrupted != 0; }
+bool CliHost::StopRequested() { return stopSignal != 0 || outputError_ != 0; }
+int CliHost::StopSignal() const { return stopSignal; }
 
 void CliHost::SetStatus(const std::u16string &text) {
   status_ = text;
@@ -60,11 +91,22 @@ void CliHost::EndProgress() {
 }
 
 void CliHost::TextLogLineAdded(const std::u16string &line) {
+  if (outputError_ != 0) return;
   if (progressShown_ && isatty(fileno(stdout))) EndProgress();
-  // The file system's own bytes, so names that are not UTF-8 print as they are.
-  const std::string bytes = platform::ToNativeName(line);
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  std::fputc('\n', stdout);
+  // The file system's own bytes, so names that are not UTF-8 print as they
+  // are; control characters visibly, so that each line stays one line.
+  std::string bytes = platform::ToNativeName(ShowControlCharacters(line));
+  bytes += '\n';
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::ferror(stdout))
+    outputError_ = errno != 0 ? errno : EIO;
+}
+
+void CliHost::PrintStatus() {
+  if (outputError_ != 0) return;
+  errno = 0;
+  std::printf("%s\n", platform::ToNativeName(status_).c_str());
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) outputError_ = errno != 0 ? errno : EIO;
 }
 
 }  // namespace kestrin::cli

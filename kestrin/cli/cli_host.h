@@ -3,7 +3,6 @@
 // on standard output, progress on standard error when that is a terminal.
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -23,6 +22,7 @@ class CliHost : public RunHost {
   bool RecurseSubfolders() override { return recurse_; }
   bool UseUnicodeCharacters() override { return unicode_; }
   bool TestModeOnly() override { return testMode_; }
+  bool DecodeUtf8Sequences() override { return utf8_; }
   void ProcessMessages() override {}
   bool StopRequested() override;
   void SetStatus(const std::u16string &text) override;
@@ -31,20 +31,31 @@ class CliHost : public RunHost {
   void TextLogLineAdded(const std::u16string &line) override;
 
   const std::u16string &Status() const { return status_; }
-  bool Interrupted() const;
+  // Prints the final status on standard output, unless writing there failed.
+  void PrintStatus();
+  // The signal that stopped the run (see InstallStopHandlers), or 0.
+  int StopSignal() const;
+  // The error of the write to standard output that failed, or 0. A failed
+  // write stops the run like a stop signal: nobody reads what follows.
+  int OutputError() const { return outputError_; }
   // Clears the progress line, if one is shown.
   void EndProgress();
 
  private:
   std::vector<std::u16string> folders_;
-  bool recurse_, unicode_, testMode_, showProgress_;
+  bool recurse_, unicode_, testMode_, utf8_, showProgress_;
   bool processing_ = false;
   bool progressShown_ = false;
+  int outputError_ = 0;
   std::u16string status_;
   std::chrono::steady_clock::time_point lastDrawn_{};
 };
 
-// Ctrl-C stops the run after the entry in hand; the run log is still written.
-void InstallInterruptHandler();
+// Ctrl-C (SIGINT), SIGTERM, SIGHUP and SIGPIPE (the reader of the output has
+// gone, as with "| head") stop the run after the entry in hand; the run log
+// file is still written. A second SIGINT, SIGTERM or SIGHUP ends the program
+// at once. On Windows: SIGINT (Ctrl-C, Ctrl-Break, closing the console) and
+// SIGTERM.
+void InstallStopHandlers();
 
 }  // namespace kestrin::cli

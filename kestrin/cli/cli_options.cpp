@@ -12,19 +12,31 @@ const char kUsageText[] =
     "  --no-recurse    only the listed folders, not their subfolders\n"
     "  --unicode       keep decoded non-ASCII letters instead of folding accents\n"
     "  --test          rename nothing, only report what would be renamed\n"
+    "  --utf8          decode UTF-8 sequences too: %C3%A9 becomes the one letter it spells\n"
     "  --log-dir DIR   write the run log file into DIR instead of Logs/ beside the program\n"
     "  --help          show this text\n"
     "\n"
+    "A relative FOLDER is taken from the current folder.\n"
     "Every log line goes to standard output, then \"Found: N files.\".\n"
-    "Exit status: 0 run completed, 1 run ended by an error, 2 usage error,\n"
-    "130 run stopped by an interrupt.\n";
+#ifdef _WIN32
+    "Ctrl-C, Ctrl-Break and closing the console stop the run after the entry\n"
+    "in hand; the run log file is still written.\n"
+#else
+    "SIGINT (Ctrl-C), SIGTERM, SIGHUP and SIGPIPE stop the run after the entry\n"
+    "in hand; the run log file is still written.\n"
+#endif
+    "Exit status: 0 run completed, 1 run ended by an error (a failed write to\n"
+    "standard output included), 2 usage error, 128+N run stopped by signal N\n"
+    "(130 Ctrl-C).\n";
 
 ParseResult ParseCommandLine(int argc, const char *const *argv) {
   CliOptions options;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+    if (arg.empty()) {
+      return {std::nullopt, "empty folder name"};
+    } else if (optionsEnded || arg[0] != '-' || arg == "-") {
       options.folders.emplace_back(arg);
     } else if (arg == "--") {
       optionsEnded = true;
@@ -34,6 +46,8 @@ ParseResult ParseCommandLine(int argc, const char *const *argv) {
       options.unicode = true;
     } else if (arg == "--test") {
       options.testMode = true;
+    } else if (arg == "--utf8") {
+      options.utf8 = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--log-dir") {
@@ -46,6 +60,24 @@ ParseResult ParseCommandLine(int argc, const char *const *argv) {
   }
   if (!options.help && options.folders.empty()) return {std::nullopt, "no folder given"};
   return {std::move(options), {}};
+}
+
+std::string AbsoluteFolder(const std::string &folder, const std::string &currentFolder) {
+  if (folder.starts_with('/')) return folder;
+  std::string result = currentFolder;
+  if (!result.ends_with('/')) result += '/';
+  size_t start = 0;
+  while (start <= folder.size()) {
+    size_t end = folder.find('/', start);
+    if (end == std::string::npos) end = folder.size();
+    const std::string_view step = std::string_view(folder).substr(start, end - start);
+    if (!step.empty() && step != ".") {
+      result += step;
+      result += '/';
+    }
+    start = end + 1;
+  }
+  return result;
 }
 
 }  // namespace kestrin::cli

@@ -11,6 +11,7 @@ struct CliOptions {
   bool recurse = true;
   bool unicode = false;
   bool testMode = false;
+  bool utf8 = false;
   bool help = false;
   std::optional<std::string> logDir;
   std::vector<std::string> folders;
@@ -22,7 +23,13 @@ struct ParseResult {
 };
 
 // Parses argv[1..]. "--" ends the options, so folders may start with '-'.
+// An empty folder argument (as "$UNSET" gives) is a usage error.
 ParseResult ParseCommandLine(int argc, const char *const *argv);
+
+// The folder as a full path: a relative one is joined to currentFolder (a
+// full path), leaving out its "." steps and empty steps; a full path is
+// returned as it is.
+std::string AbsoluteFolder(const std::string &folder, const std::string &currentFolder);
 
 extern const char kUsageText[];
 

@@ -2,8 +2,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #include "cli_host.h"
 #include "cli_options.h"
@@ -16,7 +20,9 @@
 
 namespace {
 
-enum ExitStatus { kCompleted = 0, kRunError = 1, kUsageError = 2, kInterrupted = 130 };
+// A run stopped by a signal exits with 128 plus the signal's number, as a
+// shell reports a program that the signal ended.
+enum ExitStatus { kCompleted = 0, kRunError = 1, kUsageError = 2, kStoppedBySignal = 128 };
 
 void PrintError(const std::u16string &text) {
   std::fprintf(stderr, "%s\n", kestrin::platform::ToNativeName(text).c_str());
@@ -42,13 +48,30 @@ int main(int argc, char **argv) {
     return kCompleted;
   }
 
+  // Relative folders are resolved now, so the run and its log name full paths
+  // (on Windows by WindowsFolderArgument, which knows drive letters).
+#ifndef _WIN32
+  std::string currentFolder;
+  for (const std::string &arg : options.folders) {
+    if (arg.starts_with('/') || !currentFolder.empty()) continue;
+    std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
+    if (!cwd) {
+      std::fprintf(stderr, "kestrin-cli: cannot resolve the relative folder %s: %s\n", arg.c_str(),
+                   std::strerror(errno));
+      return kRunError;
+    }
+    currentFolder = cwd.get();
+  }
+#endif
+
   std::vector<std::u16string> folders;
   for (const std::string &arg : options.folders) {
-    std::u16string folder = platform::FromNativeName(arg);
 #ifdef _WIN32
-    folder = cli::WindowsFolderArgument(folder);
-#endif
+    std::u16string folder = cli::WindowsFolderArgument(platform::FromNativeName(arg));
+#else
+    std::u16string folder = platform::FromNativeName(cli::AbsoluteFolder(arg, currentFolder));
     if (folder.back() != platform::kPathDelimiter) folder += platform::kPathDelimiter;
+#endif
     if (!platform::FolderExists(folder))
       std::fprintf(stderr, "kestrin-cli: warning: folder not found: %s\n", arg.c_str());
     folders.push_back(std::move(folder));
@@ -57,15 +80,16 @@ int main(int argc, char **argv) {
   RenameEngine engine(options.logDir ? platform::FromNativeName(*options.logDir)
                                      : std::u16string());
   cli::CliHost host(options, std::move(folders), isatty(STDERR_FILENO) != 0);
-  cli::InstallInterruptHandler();
+  cli::InstallStopHandlers();
   const RunResult result = engine.Run(host);
   host.EndProgress();
 
+  int status = kRunError;
   switch (result.outcome) {
     case RunOutcome::Completed:
-      std::printf("%s\n", platform::ToNativeName(host.Status()).c_str());
-      std::fflush(stdout);
-      return host.Interrupted() ? kInterrupted : kCompleted;
+      host.PrintStatus();
+      status = kCompleted;
+      break;
     case RunOutcome::EndOfNameError:
       std::fflush(stdout);
       PrintError(result.errorMessage);
@@ -76,5 +100,10 @@ int main(int argc, char **argv) {
       PrintError(result.errorMessage);
       return kRunError;
   }
-  return kRunError;
+  if (const int signal = host.StopSignal()) return kStoppedBySignal + signal;
+  if (const int error = host.OutputError()) {
+    std::fprintf(stderr, "kestrin-cli: cannot write to standard output: %s\n", std::strerror(error));
+    return kRunError;
+  }
+  return status;
 }

@@ -47,10 +47,14 @@ RunResult RenameEngine::Run(RunHost &host) {
   return result;
 }
 
+// The listed folder ending with the delimiter, or "" for one that is not a
+// full path. An empty path with the delimiter added would be the root of the
+// file system, and a relative one would depend on the program's current
+// folder: neither is walked.
 std::u16string FolderWalk::ListedFolder(size_t index) {
   std::u16string folder = host_.FolderAt(index);
-  if (!folder.empty() && !platform::IsPathDelimiter(folder.back()))
-    folder += platform::kPathDelimiter;
+  if (!platform::IsFullPath(folder)) return {};
+  if (!platform::IsPathDelimiter(folder.back())) folder += platform::kPathDelimiter;
   return folder;
 }
 
@@ -64,7 +68,7 @@ RunResult FolderWalk::Run() {
   host_.SetProgress(progress_, progressMaximum_);
   for (size_t i = 0; i < host_.FolderCount(); ++i) {
     const std::u16string folder = ListedFolder(i);
-    result.filesTotal += CountFolderFiles(folder, host_.RecurseSubfolders());
+    if (!folder.empty()) result.filesTotal += CountFolderFiles(folder, host_.RecurseSubfolders());
     host_.SetProgress(++progress_, progressMaximum_);
   }
 
@@ -77,7 +81,7 @@ RunResult FolderWalk::Run() {
     // left after its first entry, ".", which never changes.
     for (size_t i = 0; i < host_.FolderCount(); ++i) {
       const std::u16string folder = ListedFolder(i);
-      result.found += ProcessFolder(folder, host_.RecurseSubfolders());
+      if (!folder.empty()) result.found += ProcessFolder(folder, host_.RecurseSubfolders());
     }
   } catch (const EndOfNameDecodeError &error) {
     // The run ends here, but what it did so far is kept in its log file, and
@@ -146,7 +150,8 @@ std::u16string FolderWalk::HandleEntry(const std::u16string &folder,
                                        const platform::FolderEntry &entry, bool &found) {
   const std::u16string &name = entry.name;
   currentEntryPath_ = folder + name;
-  std::u16string decoded = PercentDecodeName(name, *this);
+  const Utf8Escapes utf8 = host_.DecodeUtf8Sequences() ? Utf8Escapes::Decoded : Utf8Escapes::Kept;
+  std::u16string decoded = PercentDecodeName(name, *this, utf8);
   if (decoded == name) return name;
 
   found = true;

@@ -85,6 +85,15 @@ std::u16string JoinLogFileName(const std::u16string &prefix, const std::u16strin
   return result + prefix + SanitizeFileName(dateTime) + u".log";
 }
 
+std::u16string NumberedLogFileName(const std::u16string &name, int number) {
+  const std::u16string extension = u".log";
+  const std::string digits = std::to_string(number);
+  const std::u16string suffix = u" (" + std::u16string(digits.begin(), digits.end()) + u")";
+  if (name.ends_with(extension))
+    return name.substr(0, name.size() - extension.size()) + suffix + extension;
+  return name + suffix;
+}
+
 #ifndef _WIN32
 
 std::u16string DatedLogFileName(const std::u16string &prefix, const std::u16string &folder) {

@@ -14,6 +14,10 @@ std::u16string SanitizeFileName(std::u16string text);
 // nothing between them and sanitized, + ".log". Empty if formatting fails.
 std::u16string DatedLogFileName(const std::u16string &prefix, const std::u16string &folder);
 
+// The name of another run's log file of the same moment: " (number)" before
+// the name's ".log", as in "Process 2010.07.22.7_19_55 (2).log".
+std::u16string NumberedLogFileName(const std::u16string &name, int number);
+
 // The same for a given moment and strftime formats.
 std::u16string DatedLogFileName(const std::u16string &prefix, const std::u16string &folder,
                                 const std::tm &moment, const char *dateFormat,

@@ -1,6 +1,7 @@
 #include "percent_decode.h"
 
 #include "platform/native_names.h"
+#include "utf8_escapes.h"
 
 namespace kestrin {
 namespace {
@@ -18,7 +19,7 @@ std::u16string Number(size_t value) { return platform::Utf16(std::to_string(valu
 
 }  // namespace
 
-DecodeOutcome DecodePercentEscapes(std::u16string_view name) {
+DecodeOutcome DecodePercentEscapes(std::u16string_view name, Utf8Escapes utf8) {
   DecodeOutcome outcome;
   std::u16string &out = outcome.name;
   out.reserve(name.size());
@@ -27,6 +28,14 @@ DecodeOutcome DecodePercentEscapes(std::u16string_view name) {
     if (name[pos] != u'%') {
       out += name[pos++];
       continue;
+    }
+    if (utf8 == Utf8Escapes::Decoded) {
+      // Two to four escapes (six to twelve code units) give one character
+      // (one or two code units): the name still never grows.
+      if (const size_t taken = DecodeUtf8EscapeRun(name, pos, out)) {
+        pos += taken;
+        continue;
+      }
     }
     const size_t percent = pos++;
     if (pos >= name.size() || !IsDecimalDigit(name[pos])) {
@@ -57,8 +66,9 @@ DecodeOutcome DecodePercentEscapes(std::u16string_view name) {
 EndOfNameDecodeError::EndOfNameDecodeError(std::u16string message)
     : std::runtime_error(platform::Utf8(message)), message_(std::move(message)) {}
 
-std::u16string PercentDecodeName(std::u16string_view name, InvalidEscapeReporter &reporter) {
-  DecodeOutcome outcome = DecodePercentEscapes(name);
+std::u16string PercentDecodeName(std::u16string_view name, InvalidEscapeReporter &reporter,
+                                 Utf8Escapes utf8) {
+  DecodeOutcome outcome = DecodePercentEscapes(name, utf8);
   if (outcome.endOfNameError) throw EndOfNameDecodeError(std::move(*outcome.endOfNameError));
   if (outcome.invalidEscapeMessage) reporter.ReportInvalidEscape(*outcome.invalidEscapeMessage);
   return std::move(outcome.name);

@@ -3,7 +3,9 @@
 //
 // Only escapes whose first digit is decimal are decoded (%00..%9F), each into
 // one UTF-16 code unit; escaped bytes are never joined into multi-byte
-// characters, so %C3%A9 stays as it is.
+// characters, so %C3%A9 stays as it is. The opt-in mode "Decode UTF-8
+// sequences" adds one rule in front: a run of escapes that forms one
+// well-formed UTF-8 sequence becomes that one character (%C3%A9 gives é).
 
 #include <optional>
 #include <stdexcept>
@@ -26,8 +28,12 @@ struct DecodeOutcome {
   std::optional<std::u16string> endOfNameError;
 };
 
+// Whether runs of escapes that spell one UTF-8 character are decoded to it.
+// Escapes outside such a run follow the narrow rule either way.
+enum class Utf8Escapes { Kept, Decoded };
+
 // The decoder itself, without side effects.
-DecodeOutcome DecodePercentEscapes(std::u16string_view name);
+DecodeOutcome DecodePercentEscapes(std::u16string_view name, Utf8Escapes utf8 = Utf8Escapes::Kept);
 
 // The run-ending error of a name that ends inside an escape. what() is the
 // message in UTF-8; message() the same in UTF-16.
@@ -50,7 +56,8 @@ class InvalidEscapeReporter {
 
 // Decodes a name as the folder run does: an invalid escape is reported through
 // reporter, the end-of-name error is thrown as EndOfNameDecodeError.
-std::u16string PercentDecodeName(std::u16string_view name, InvalidEscapeReporter &reporter);
+std::u16string PercentDecodeName(std::u16string_view name, InvalidEscapeReporter &reporter,
+                                 Utf8Escapes utf8 = Utf8Escapes::Kept);
 
 // Replaces the fixed list of accented letters (á é ó õ û Á É Ó Õ Ô Ú Û) by
 // plainer ones; every other code unit passes unchanged. Same length out.

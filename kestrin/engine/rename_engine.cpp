@@ -1,5 +1,6 @@
 #include "rename_engine.h"
 
+#include "control_characters.h"
 #include "log_file_name.h"
 #include "platform/file_system.h"
 
@@ -24,15 +25,29 @@ void RenameEngine::AddTextLine(RunHost *host, std::u16string line) {
 
 // The save step of a run: the log folder becomes LogFileName first, so that a
 // later undo reports a failure to write there if the folder cannot be made.
+// A run never overwrites another run's file: when two runs fall in the same
+// second, the later one takes the name with " (2)", " (3)", ... Undo and redo
+// later rewrite the file this step chose.
 std::optional<std::u16string> RenameEngine::SaveRunLog() {
   logFileName_ = logFolder_;
   if (!platform::CreateFolderWithParents(logFolder_)) return std::nullopt;
-  logFileName_ = DatedLogFileName(u"Process ", logFolder_);
-  return textLog_.SaveToFile(logFileName_);
+  const std::u16string dated = DatedLogFileName(u"Process ", logFolder_);
+  logFileName_ = dated;
+  if (dated.empty()) return textLog_.SaveToFile(dated);
+  constexpr int kLastNumber = 9999;
+  for (int number = 1;; ++number) {
+    logFileName_ = number == 1 ? dated : NumberedLogFileName(dated, number);
+    bool alreadyExists = false;
+    std::optional<std::u16string> error = textLog_.SaveToNewFile(logFileName_, alreadyExists);
+    if (!alreadyExists || number == kLastNumber) return error;
+  }
 }
 
 bool IsRefusedTargetName(const std::u16string &name) {
-  return name.find_first_of(std::u16string_view(u"\\/\0", 3)) != std::u16string::npos;
+  for (const char16_t unit : name) {
+    if (unit == u'\\' || unit == u'/' || IsControlCharacter(unit)) return true;
+  }
+  return false;
 }
 
 UndoResult RenameEngine::UndoDoThisRename(TLogRecord &record) {

@@ -89,8 +89,10 @@ class RenameEngine {
   bool running_ = false;
 };
 
-// A target name the run refuses to hand to the platform: it holds '\', '/'
-// or the code unit 0.
+// A target name the run refuses to hand to the platform: it holds '\', '/',
+// the code unit 0 or another control character (U+0001..U+001F, U+007F). The
+// target platform refuses control characters in names, and here a line feed
+// in a name would split its line of the run log file.
 bool IsRefusedTargetName(const std::u16string &name);
 
 }  // namespace kestrin

@@ -25,6 +25,9 @@ class RunHost {
   virtual bool RecurseSubfolders() = 0;
   virtual bool UseUnicodeCharacters() = 0;
   virtual bool TestModeOnly() = 0;
+  // "Decode UTF-8 sequences", read for every entry before its name is decoded.
+  // Off for a host that does not offer the option.
+  virtual bool DecodeUtf8Sequences() { return false; }
 
   // Called after every directory entry of both passes; a window handles its
   // pending events here, which may set the stop flag or change the options.

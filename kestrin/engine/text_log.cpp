@@ -3,11 +3,15 @@
 
 #include "text_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cwchar>
 
+#include "control_characters.h"
 #include "platform/file_system.h"
 #include "platform/native_names.h"
 
@@ -46,14 +50,34 @@ std::string EncodeForLocale(const std::u16string &line) {
 }
 
 std::optional<std::u16string> TextLog::SaveToFile(const std::u16string &path) const {
+  bool alreadyExists = false;
+  return Save(path, false, alreadyExists);
+}
+
+std::optional<std::u16string> TextLog::SaveToNewFile(const std::u16string &path,
+                                                     bool &alreadyExists) const {
+  return Save(path, true, alreadyExists);
+}
+
+std::optional<std::u16string> TextLog::Save(const std::u16string &path, bool mustBeNew,
+                                            bool &alreadyExists) const {
   const auto failure = [&](int error) {
     return u"Cannot create file \"" + path + u"\". " + platform::ErrorText(error);
   };
-  std::FILE *file = path.empty() ? nullptr : std::fopen(platform::ToNativeName(path).c_str(), "wb");
-  if (!file) return failure(path.empty() ? ENOENT : errno);
+  alreadyExists = false;
+  if (path.empty()) return failure(ENOENT);
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mustBeNew ? O_EXCL : O_TRUNC);
+  const int descriptor = open(platform::ToNativeName(path).c_str(), flags, 0666);
+  std::FILE *file = descriptor < 0 ? nullptr : fdopen(descriptor, "wb");
+  if (!file) {
+    const int error = errno;
+    if (descriptor >= 0) close(descriptor);
+    alreadyExists = error == EEXIST;
+    return failure(error);
+  }
   bool written = true;
   for (const std::u16string &line : lines_) {
-    std::string bytes = EncodeForLocale(line);
+    std::string bytes = EncodeForLocale(ShowControlCharacters(line));
     bytes += "\r\n";
     if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
       written = false;

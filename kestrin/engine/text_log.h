@@ -16,11 +16,20 @@ class TextLog {
   // Creates or overwrites the file: every line followed by CR LF, in the
   // locale's character set (on Windows the ANSI code page), no byte-order
   // mark; a character the character set cannot hold becomes "?" (the code
-  // page's default character). Returns the error text on failure, in the form
+  // page's default character), and a control character is written as its
+  // visible symbol, so that every line of the log stays one line of the file.
+  // Returns the error text on failure, in the form
   // Cannot create file "<path>". <system reason>.
   std::optional<std::u16string> SaveToFile(const std::u16string &path) const;
 
+  // The same into a file that does not exist yet. When one of that name
+  // exists, it is left as it is, alreadyExists is set and the error text is
+  // returned.
+  std::optional<std::u16string> SaveToNewFile(const std::u16string &path, bool &alreadyExists) const;
+
  private:
+  std::optional<std::u16string> Save(const std::u16string &path, bool mustBeNew, bool &alreadyExists) const;
+
   std::vector<std::u16string> lines_;
 };
 

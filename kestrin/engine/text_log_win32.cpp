@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "control_characters.h"
 #include "platform/file_system.h"
 #include "platform/win32_paths.h"
 #include "text_log.h"
@@ -26,17 +27,33 @@ std::string EncodeForLocale(const std::u16string &line) {
 }
 
 std::optional<std::u16string> TextLog::SaveToFile(const std::u16string &path) const {
+  bool alreadyExists = false;
+  return Save(path, false, alreadyExists);
+}
+
+std::optional<std::u16string> TextLog::SaveToNewFile(const std::u16string &path,
+                                                     bool &alreadyExists) const {
+  return Save(path, true, alreadyExists);
+}
+
+std::optional<std::u16string> TextLog::Save(const std::u16string &path, bool mustBeNew,
+                                            bool &alreadyExists) const {
   const auto failure = [&](DWORD error) {
     return u"Cannot create file \"" + path + u"\". " + platform::ErrorText(static_cast<int>(error));
   };
+  alreadyExists = false;
   if (path.empty()) return failure(ERROR_PATH_NOT_FOUND);
   const HANDLE file = CreateFileW(platform::ToWin32Path(path).c_str(), GENERIC_WRITE,
-                                  FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr);
-  if (file == INVALID_HANDLE_VALUE) return failure(GetLastError());
+                                  FILE_SHARE_READ, nullptr, mustBeNew ? CREATE_NEW : CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    alreadyExists = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+    return failure(error);
+  }
   std::string bytes;
   for (const std::u16string &line : lines_) {
-    bytes += EncodeForLocale(line);
+    bytes += EncodeForLocale(ShowControlCharacters(line));
     bytes += "\r\n";
   }
   DWORD error = ERROR_SUCCESS;

@@ -4,6 +4,7 @@
 #include "id3v2_save.h"
 #include "id3v2_save_io.h"
 #include "id3v2_save_room.h"
+#include "id3v2_save_shift.h"
 #include "id3v2_tag.h"
 
 namespace sondral {
@@ -20,7 +21,12 @@ uint8_t RemoveTag(Tid3v2tag &tag, TagStream &file) {
   if (tagSize == 0) return kNoTag;
   const uint64_t following = size - start - tagSize;
   ProgressMeter meter(tag.Progress, 0, following);
-  MoveBytes(file, start + tagSize, start, following, meter);
+  // A tag of whole blocks at a block boundary leaves the file as one change
+  // of its block map; otherwise the audio is copied forward over it.
+  if (ShiftAudioByBlocks(file, RoomPlan{start, size, tagSize, 0}))
+    meter.Advance(following);
+  else
+    MoveBytes(file, start + tagSize, start, following, meter);
   CheckedSetSize(file, size - tagSize);
   return kRemoved;
 }

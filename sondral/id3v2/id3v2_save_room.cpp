@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "id3v2_save_shift.h"
 #include "id3v2_tag_header.h"
 
 namespace sondral {
@@ -69,6 +70,10 @@ void MakeRoom(TagStream &stream, const RoomPlan &plan, ProgressMeter &meter) {
   uint64_t oldEnd = plan.start + plan.oldSize;
   if (oldEnd >= plan.size || plan.newSize == plan.oldSize) return;
   uint64_t audio = plan.Following();
+  if (ShiftAudioByBlocks(stream, plan)) {
+    meter.Advance(audio);  // the whole move at once: nothing was copied
+    return;
+  }
   if (plan.newSize < plan.oldSize) {
     MoveBytes(stream, oldEnd, plan.start + plan.newSize, audio, meter);
     return;

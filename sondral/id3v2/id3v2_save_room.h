@@ -27,7 +27,9 @@ struct RoomPlan {
 
 // Moves the audio so that it begins at start + newSize. When the tag grows the
 // stream is lengthened here; when it shrinks, the bytes past the new end are
-// left for CutToNewEnd, which runs after the new tag has been written.
+// left for CutToNewEnd, which runs after the new tag has been written. A file
+// whose file system can shift whole blocks has them shifted instead
+// (id3v2_save_shift.h), with the same result.
 void MakeRoom(TagStream &stream, const RoomPlan &plan, ProgressMeter &meter);
 void CutToNewEnd(TagStream &stream, const RoomPlan &plan);
 

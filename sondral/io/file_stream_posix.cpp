@@ -5,9 +5,14 @@
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/falloc.h>
+#include <sys/vfs.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "tag_stream.h"
 
@@ -137,6 +142,72 @@ bool FileStream::CopyWithin(uint64_t from, uint64_t to, uint32_t count) {
   (void)from, (void)to, (void)count;
   return false;
 #endif
+}
+
+namespace {
+
+#ifdef __linux__
+FileStream::BlockShift ShiftBlocks(int fd, int mode, uint64_t offset, uint64_t length) {
+  if (offset > INT64_MAX || length > INT64_MAX) return FileStream::BlockShift::Refused;
+  if (::fallocate(fd, mode, static_cast<off_t>(offset), static_cast<off_t>(length)) == 0)
+    return FileStream::BlockShift::Done;
+  switch (errno) {
+    // What the system checks before it touches the file: a file system or
+    // kernel without the operation, offsets or a length it cannot take, a
+    // file too large, or one it may not reshape.
+    case EOPNOTSUPP:
+    case ENOSYS:
+    case EINVAL:
+    case EFBIG:
+    case ENODEV:
+    case ESPIPE:
+    case EPERM:
+    case ETXTBSY:
+      return FileStream::BlockShift::Refused;
+    default:
+      // An input/output error, a full disk, an interruption: the system
+      // may have shifted part of the file, so nothing may be copied over it.
+      return FileStream::BlockShift::Failed;
+  }
+}
+#endif
+
+}  // namespace
+
+FileStream::BlockShift FileStream::InsertBlocks(uint64_t offset, uint64_t length) {
+#ifdef __linux__
+  return ShiftBlocks(static_cast<int>(handle_), FALLOC_FL_INSERT_RANGE, offset, length);
+#else
+  (void)offset, (void)length;
+  return BlockShift::Refused;
+#endif
+}
+
+FileStream::BlockShift FileStream::RemoveBlocks(uint64_t offset, uint64_t length) {
+#ifdef __linux__
+  return ShiftBlocks(static_cast<int>(handle_), FALLOC_FL_COLLAPSE_RANGE, offset, length);
+#else
+  (void)offset, (void)length;
+  return BlockShift::Refused;
+#endif
+}
+
+uint64_t FileStream::BlockSize() {
+#ifdef __linux__
+  struct statfs info;
+  if (::fstatfs(static_cast<int>(handle_), &info) != 0 || info.f_bsize <= 0) return 0;
+  return static_cast<uint64_t>(info.f_bsize);
+#else
+  return 0;
+#endif
+}
+
+bool FileStream::SyncData() {
+  int result;
+  do {
+    result = ::fdatasync(static_cast<int>(handle_));
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
 }
 
 bool FileExists(const std::string &fileName) {

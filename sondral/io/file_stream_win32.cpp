@@ -77,6 +77,13 @@ int32_t FileStream::Write(const void *buffer, int32_t count) {
 
 bool FileStream::CopyWithin(uint64_t, uint64_t, uint32_t) { return false; }
 
+// Windows has no way to shift part of a file without copying it: the audio
+// is always moved by the caller.
+FileStream::BlockShift FileStream::InsertBlocks(uint64_t, uint64_t) { return BlockShift::Refused; }
+FileStream::BlockShift FileStream::RemoveBlocks(uint64_t, uint64_t) { return BlockShift::Refused; }
+uint64_t FileStream::BlockSize() { return 0; }
+bool FileStream::SyncData() { return FlushFileBuffers(AsHandle(handle_)) != 0; }
+
 bool FileStream::ReadAt(uint64_t position, void *buffer, uint32_t count) {
   const int64_t at = static_cast<int64_t>(position);
   return Seek(at, SeekOrigin::Begin) == at && ReadExactly(buffer, count);

@@ -70,6 +70,23 @@ class FileStream final : public TagStream {
   // the source bytes are still as they were).
   bool CopyWithin(uint64_t from, uint64_t to, uint32_t count);
 
+  // Shifting the rest of the file by whole blocks of its file system, with
+  // no byte copied: InsertBlocks puts length zero bytes in at offset,
+  // RemoveBlocks takes length bytes out there; what follows moves with them
+  // and the size changes by length. Only on Linux, where the file system
+  // offers it (ext4, XFS), for an offset and a length that are multiples of
+  // BlockSize() and an offset inside the file (a removal must also end
+  // before the end of the file). Refused leaves the file as it was; Failed
+  // means the system gave up after it may have begun.
+  enum class BlockShift { Done, Refused, Failed };
+  BlockShift InsertBlocks(uint64_t offset, uint64_t length);
+  BlockShift RemoveBlocks(uint64_t offset, uint64_t length);
+  // Block size of the file's file system; 0 where it is not known or no
+  // block can be shifted.
+  uint64_t BlockSize();
+  // Returns once every byte written so far is on the disk; false on failure.
+  bool SyncData();
+
  private:
   explicit FileStream(intptr_t handle, int64_t readOnlySize = -1)
       : handle_(handle), readOnlySize_(readOnlySize) {}

@@ -16,6 +16,8 @@ std::u16string_view Trim(std::u16string_view s) {
   return s;
 }
 
+bool HasLineBreak(std::u16string_view s) { return s.find_first_of(u"\r\n") != std::u16string_view::npos; }
+
 char16_t FoldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? c + (u'a' - u'A') : c; }
 
 bool SameName(std::u16string_view a, std::u16string_view b) {
@@ -142,7 +144,15 @@ bool TIniFile::ReadBool(std::u16string_view section, std::u16string_view key, bo
   return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
+bool TIniFile::ValueExists(std::u16string_view section, std::u16string_view key) const {
+  const TIniText text = LoadIniText(FileName_);
+  const auto span = FindSection(text, section);
+  return span && FindKey(text, *span, key);
+}
+
 void TIniFile::WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
+  for (const std::u16string_view part : {section, key, value})
+    if (HasLineBreak(part)) throw EIniFileException(FileName_);
   TIniText text = LoadIniText(FileName_);
   std::u16string line(key);
   line += u'=';

@@ -11,7 +11,8 @@
 
 namespace kestrin {
 
-// Raised by every write that the file system refuses.
+// Raised by every write that the file system refuses, and by a write whose
+// text would break the file's lines.
 class EIniFileException : public std::runtime_error {
  public:
   explicit EIniFileException(const std::string &fileName);
@@ -37,7 +38,12 @@ class TIniFile {
   int32_t ReadInteger(std::u16string_view section, std::u16string_view key, int32_t defaultValue) const;
   // An integer, any value but 0 meaning true.
   bool ReadBool(std::u16string_view section, std::u16string_view key, bool defaultValue) const;
+  // Whether the section holds the key (with any value, an empty one included).
+  bool ValueExists(std::u16string_view section, std::u16string_view key) const;
 
+  // A section, key or value holding a line break (CR or LF) would break the
+  // file's lines and let a value be read back as another key: such a write is
+  // refused with EIniFileException and the file stays as it was.
   void WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value);
   void WriteInteger(std::u16string_view section, std::u16string_view key, int32_t value);
   void WriteBool(std::u16string_view section, std::u16string_view key, bool value);

@@ -99,9 +99,26 @@ TEST_F(FormAboutTest, FaderBrightensTheLinesOneAfterAnother) {
   for (int tick = 5; tick <= 16; ++tick) box.FaderTimer();
   EXPECT_EQ(value(TFormAboutBox::LineAdditional3), 0x1A1A1Au);
   for (int tick = 17; tick <= 40; ++tick) box.FaderTimer();
-  // Brightened while below silver (0xC0C0C0): the last step ends above it.
-  EXPECT_EQ(value(TFormAboutBox::LineCopyright), 0xD0D0D0u);
-  EXPECT_EQ(value(TFormAboutBox::LineAdditional3), 0xD0D0D0u);
+  // Brightened while below silver (0xC0C0C0): the last step stops at it.
+  EXPECT_EQ(value(TFormAboutBox::LineCopyright), 0xC0C0C0u);
+  EXPECT_EQ(value(TFormAboutBox::LineAdditional3), 0xC0C0C0u);
+}
+
+TEST_F(FormAboutTest, FadedHoveredAndLeftLinesAllEndInTheLinksColour) {
+  for (const QColor linksColor : {QColor(0xC0, 0xC0, 0xC0), QColor(0x40, 0x80, 0xC0)}) {
+    About.FontLinksColor = linksColor;
+    TFormAboutBox &box = Shown();
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    // The e-mail line is hovered and left before its turn to fade.
+    QCoreApplication::sendEvent(box.Line(TFormAboutBox::LineEmail), &enter);
+    QCoreApplication::sendEvent(box.Line(TFormAboutBox::LineEmail), &leave);
+    for (int tick = 1; tick <= 60; ++tick) box.FaderTimer();
+    QCoreApplication::sendEvent(box.Line(TFormAboutBox::LineHomePage), &enter);
+    EXPECT_EQ(box.LineColor(TFormAboutBox::LineHomePage), About.FontLinksColorHot);
+    QCoreApplication::sendEvent(box.Line(TFormAboutBox::LineHomePage), &leave);
+    for (int line = 0; line < TFormAboutBox::LineCount; ++line)
+      EXPECT_EQ(box.LineColor(TFormAboutBox::TLine(line)), linksColor) << line;
+  }
 }
 
 TEST_F(FormAboutTest, LinksAskFirstThenOpen) {

@@ -109,6 +109,23 @@ TEST_F(FormMainRunTest, OptionsAreReadFromTheButtons) {
   EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/sub/x y")));
 }
 
+TEST_F(FormMainRunTest, Utf8ToggleIsReadByTheRun) {
+  Temp.MakeFile(QStringLiteral("tree/Caf%C3%A9%20a.txt"));
+  Start();  // off at first start
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/Caf%C3%A9 a.txt")));
+
+  Temp.MakeFile(QStringLiteral("tree/Caf%C3%A9%20b.txt"));
+  Form->ToolButtonUtf8->click();
+  Start();  // decoded, then folded
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/Cafe a.txt")));
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/Cafe b.txt")));
+
+  Temp.MakeFile(QStringLiteral("tree/Caf%C3%A9%20c.txt"));
+  Form->ToolButtonUnicode->click();
+  Start();
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/Caf\u00E9 c.txt")));
+}
+
 TEST_F(FormMainRunTest, StopDuringTheCountPassEndsTheRun) {
   for (int i = 0; i < 20; ++i) Temp.MakeFile(QStringLiteral("tree/sub/file%20%1.txt").arg(i));
   bool stopWasEnabled = false, startWasEnabled = true;
@@ -124,6 +141,20 @@ TEST_F(FormMainRunTest, StopDuringTheCountPassEndsTheRun) {
   EXPECT_EQ(LogFiles().size(), 1);  // saved as usual
   EXPECT_TRUE(Form->StopRequested());
   EXPECT_FALSE(Form->ButtonStop->isEnabled());
+}
+
+TEST_F(FormMainRunTest, RelativeFolderFromTheSettingsFileNeverReachesARun) {
+  Temp.MakeFile(QStringLiteral("tree/x%20y.txt"));
+  ASSERT_TRUE(Form->close());
+  Temp.MakeFile(QStringLiteral("kestrin.ini"), "[Folder list]\nFolder name 0=tree/\nFolder name 1=./tree\n");
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(Temp.Path());  // where the relative paths would lead
+  OpenWindow();
+  Start();
+  QDir::setCurrent(previous);
+  EXPECT_EQ(Form->FolderList().Count(), 0);
+  EXPECT_EQ(Form->LabelStatus->text(), QStringLiteral("Found: 0 files."));
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/x%20y.txt")));
 }
 
 TEST_F(FormMainRunTest, UndoAndRedoFromTheLogView) {

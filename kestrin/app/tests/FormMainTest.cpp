@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -107,6 +108,37 @@ TEST_F(FormMainTest, ButtonsCarryTheirHintsAndIcons) {
   EXPECT_TRUE(form.LabelStatus->toolTip().isEmpty());
 }
 
+TEST_F(FormMainTest, Utf8ToggleSitsBesideTheOptionButtonsAndHidesNothing) {
+  TFormMain &form = OpenWindow();
+  QToolButton *toggle = form.ToolButtonUtf8;
+  EXPECT_EQ(toggle->parentWidget(), form.ToolBarCommandsOptions);
+  EXPECT_TRUE(toggle->isCheckable());
+  EXPECT_FALSE(toggle->isChecked());
+  EXPECT_EQ(toggle->size(), QSize(39, 38));
+  EXPECT_FALSE(toggle->icon().isNull());
+  EXPECT_EQ(toggle->toolTip(), QStringLiteral("Decode UTF-8 sequences: \"Caf%C3%A9\" becomes \"Caf\u00E9\"."));
+  EXPECT_EQ(toggle->toolTipDuration(), 30000);
+
+  QWidget *panel = form.PanelCommandsContainer;
+  const auto place = [&](QWidget *widget) { return QRect(widget->mapTo(panel, QPoint()), widget->size()); };
+  for (const QSize size : {QSize(566, 350), QSize(600, 400), QSize(650, 400), form.size(), QSize(1200, 700)}) {
+    form.resize(size);
+    SCOPED_TRACE(form.width());
+    // First in the bar, spaced as the three others, which keep their places
+    // at the bar's right end.
+    const int step = place(form.ToolButtonUnicode).x() - place(form.ToolButtonRecourse).x();
+    EXPECT_EQ(place(form.ToolButtonRecourse).x() - place(toggle).x(), step);
+    EXPECT_EQ(place(form.ToolButtonModeTest).x() - place(form.ToolButtonUnicode).x(), step);
+    EXPECT_EQ(form.ToolBarCommandsOptions->geometry().right(), panel->width() - 1);
+    // Nothing shows under the bar: the progress bar ends before it, and so
+    // does the text of the status label.
+    const QRect bar = form.ToolBarCommandsOptions->geometry();
+    EXPECT_LT(form.ProgressBar->geometry().right(), bar.left());
+    EXPECT_GT(form.ProgressBar->width(), 150);
+    EXPECT_LT(form.LabelStatus->contentsRect().translated(form.LabelStatus->pos()).right(), bar.left());
+  }
+}
+
 TEST_F(FormMainTest, LayoutFollowsTheWindowsSize) {
   TFormMain &form = OpenWindow();
   const int logFirstColumn = form.VirtualStringTreeLog->header()->sectionSize(0);
@@ -163,6 +195,26 @@ TEST_F(FormMainTest, SettingsRoundTrip) {
   EXPECT_EQ(OpenWindow().FolderList().Count(), 0);
 }
 
+TEST_F(FormMainTest, Utf8ToggleIsKeptInTheSettingsOnceUsed) {
+  ASSERT_TRUE(OpenWindow().close());
+  EXPECT_TRUE(SettingsText().endsWith("Test mode only=0\r\n")) << SettingsText().toStdString();  // never used: no key
+
+  TFormMain &form = OpenWindow();
+  EXPECT_FALSE(form.ToolButtonUtf8->isChecked());
+  form.ToolButtonUtf8->click();
+  ASSERT_TRUE(form.close());
+  EXPECT_TRUE(SettingsText().endsWith("[Settings]\r\nRecourse subfolders=1\r\nUse unicode characters=0\r\n"
+                                      "Test mode only=0\r\nDecode UTF-8 sequences=1\r\n"))
+      << SettingsText().toStdString();
+
+  TFormMain &again = OpenWindow();
+  EXPECT_TRUE(again.ToolButtonUtf8->isChecked());
+  again.ToolButtonUtf8->click();
+  ASSERT_TRUE(again.close());
+  EXPECT_TRUE(SettingsText().endsWith("Test mode only=0\r\nDecode UTF-8 sequences=0\r\n")) << SettingsText().toStdString();
+  EXPECT_FALSE(OpenWindow().ToolButtonUtf8->isChecked());
+}
+
 TEST_F(FormMainTest, HandWrittenSettingsGapsHexAndNarrowWidth) {
   Temp.MakeFile(QStringLiteral("kestrin.ini"),
                 "[Window]\nTop=0x20\nLeft=0X10\nWidth=400\nHeight=0x1F4\nFolder list height=oops\n"
@@ -190,6 +242,56 @@ TEST_F(FormMainTest, UnwritableSettingsAreReportedAndTheWindowClosesAnyway) {
   EXPECT_EQ(dialogs.MessageBoxes[0].Title, QStringLiteral("Kestrin"));
   EXPECT_EQ(dialogs.MessageBoxes[0].Icon, QMessageBox::Critical);
   EXPECT_EQ(dialogs.MessageBoxes[0].Buttons, QMessageBox::Ok);
+}
+
+TEST_F(FormMainTest, FolderColumnFillsTheViewAtAnyWidth) {
+  TFormMain &form = OpenWindow();
+  for (const QSize size : {QSize(566, 350), QSize(1200, 700), QSize(700, 400)}) {
+    form.resize(size);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.Folders->header()->sectionSize(0), form.Folders->viewport()->width()) << size.width();
+    EXPECT_FALSE(form.Folders->horizontalScrollBar()->isVisible()) << size.width();
+  }
+}
+
+TEST_F(FormMainTest, SettingsEntriesThatAreNotFullPathsOrHoldControlCharactersAreSkipped) {
+  Temp.MakeFile(QStringLiteral("kestrin.ini"),
+                "[Folder list]\nFolder name 0=/ok/\nFolder name 1=relative/\nFolder name 2=./here/\n"
+                "Folder name 3=/a\x01" "b/\nFolder name 4=/tab\tin/\nFolder name 5=/del\x7F/\n"
+                "Folder name 6=/last/\n");
+  TFormMain &form = OpenWindow();
+  EXPECT_EQ(ListedFolders(form), (QStringList{"/ok/", "/last/"}));
+  for (const char *path : {"", "relative/", "/line\nbreak/", "/cr\rin/"})
+    EXPECT_FALSE(form.AddFolder(QString::fromLatin1(path))) << path;
+  EXPECT_TRUE(form.AddFolder(QStringLiteral("/c1\u0085ok/")));  // only C0 controls and DEL are refused
+  EXPECT_EQ(form.FolderList().Count(), 3);
+  TModalDialogs dialogs;
+  ASSERT_TRUE(form.close());
+  EXPECT_TRUE(dialogs.MessageBoxes.empty());
+  EXPECT_TRUE(SettingsText().endsWith(
+      QStringLiteral("[Folder list]\nFolder name 0=/ok/\nFolder name 1=/last/\nFolder name 2=/c1\u0085ok/\n")
+          .toUtf8()))
+      << SettingsText().toStdString();
+}
+
+TEST_F(FormMainTest, PickedFolderWithALineBreakIsRefusedAndNamedVisibly) {
+  TFormMain &form = OpenWindow();
+  const QString folder = Temp.MakeFolder(QStringLiteral("line\nbreak"));
+  TModalDialogs dialogs;
+  dialogs.OnFileDialog = [&](QFileDialog &dialog) { ChooseFolder(dialog, folder.chopped(1)); };
+  form.ToolButtonFoldersAdd->click();
+  EXPECT_EQ(form.FolderList().Count(), 0);
+  ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
+  EXPECT_EQ(dialogs.MessageBoxes[0].Text, QStringLiteral("The folder \"%1line\u240Abreak/\" cannot be added: "
+                                                         "its path holds a control character.")
+                                              .arg(Temp.Path()));
+  EXPECT_EQ(dialogs.MessageBoxes[0].Icon, QMessageBox::Critical);
+
+  // The next start lists no folder the user never chose.
+  form.AddFolder(Temp.Path());
+  ASSERT_TRUE(form.close());
+  EXPECT_FALSE(SettingsText().contains("break"));
+  EXPECT_EQ(ListedFolders(OpenWindow()), QStringList{Temp.Path()});
 }
 
 TEST_F(FormMainTest, AddingAFolderTwiceOrInOtherCase) {

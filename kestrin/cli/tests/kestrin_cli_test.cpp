@@ -8,6 +8,8 @@
 #include <unistd.h>
 #endif
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "utf8_escape_cases.h"
 
 #ifdef _WIN32
 #include <algorithm>
@@ -63,8 +66,14 @@ std::string WithoutCarriageReturns(std::string text) {
     if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
   return out;
 }
+// Windows names are Unicode: a name that is not UTF-8 cannot be made there.
+bool IsNameOnThisSystem(const std::string &name) {
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), int(name.size()), nullptr,
+                             0) > 0;
+}
 #else
 constexpr char kSep = '/';
+bool IsNameOnThisSystem(const std::string &) { return true; }
 std::string PathText(const fs::path &path) { return path.string(); }
 fs::path PathFrom(const std::string &utf8) { return fs::path(utf8); }
 const fs::path kProgram = KESTRIN_CLI_PATH;
@@ -170,7 +179,8 @@ class CliTest : public ::testing::Test {
   }
 #else
   // Runs the program with the arguments; stdout and stderr go to files.
-  CliRun Run(std::vector<std::string> args, const fs::path &programPath = kProgram) {
+  CliRun Run(std::vector<std::string> args, const fs::path &programPath = kProgram,
+             const fs::path &currentFolder = {}) {
     const char *program = programPath.c_str();
     args.insert(args.begin(), program);
     std::vector<char *> argv;
@@ -181,6 +191,7 @@ class CliTest : public ::testing::Test {
     if (pid == 0) {
       if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr))
         _exit(127);
+      if (!currentFolder.empty() && chdir(currentFolder.c_str()) != 0) _exit(127);
       execv(program, argv.data());
       _exit(127);
     }
@@ -192,7 +203,67 @@ class CliTest : public ::testing::Test {
     run.err = ReadBytes(errPath);
     return run;
   }
+
+  // Starts the program with its standard output into a pipe (or into the
+  // file given) and its standard error into a file; returns the pipe's
+  // reading end through out.
+  pid_t Start(std::vector<std::string> args, int &out, const char *outFile = nullptr) {
+    args.insert(args.begin(), KESTRIN_CLI_PATH);
+    std::vector<char *> argv;
+    for (std::string &arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    int ends[2] = {-1, -1};
+    if (!outFile && pipe(ends) != 0) throw std::runtime_error("pipe failed");
+    const fs::path errPath = temp / "stderr";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (outFile ? !freopen(outFile, "w", stdout) : dup2(ends[1], STDOUT_FILENO) < 0) _exit(127);
+      if (!freopen(errPath.c_str(), "w", stderr)) _exit(127);
+      if (!outFile) close(ends[0]), close(ends[1]);
+      execv(KESTRIN_CLI_PATH, argv.data());
+      _exit(127);
+    }
+    if (!outFile) close(ends[1]);
+    out = ends[0];
+    return pid;
+  }
+  // The program's exit status, or -1 when a signal ended it.
+  static int ExitStatus(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  static std::string ReadLine(int fd) {
+    std::string line;
+    char c = 0;
+    while (read(fd, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+  }
+  static std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(got));
+    return text;
+  }
 #endif
+
+  // Enough entries that their log lines overflow a pipe many times over, so
+  // a run writing into a pipe nobody reads is still walking.
+  static constexpr int kManyEntries = 3000;
+  void MakeManyEntries() {
+    for (int i = 0; i < kManyEntries; ++i)
+      Make("file%20with%20a%20rather%20long%20name%20number%20" + std::to_string(i) + ".txt");
+  }
+  int RenamedOnDisk() const {
+    const Names names = Listing();
+    return int(std::count_if(names.begin(), names.end(),
+                             [](const std::string &name) { return name.find('%') == std::string::npos; }));
+  }
+  static int CountOf(const std::string &text, const std::string &part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+  }
 
   fs::path temp, root, logs;
 };
@@ -237,6 +308,45 @@ TEST_F(CliTest, NoRecurseAndUnicodeOptions) {
   EXPECT_EQ(Run({"--log-dir", PathText(logs), Root()}).status, 0);
   EXPECT_EQ(Listing(), (Names{"a w", "sub", "\xC3\xA9 x"}));
   EXPECT_EQ(Listing("sub"), (Names{"y z"}));
+}
+
+TEST_F(CliTest, Utf8OptionDecodesSequencesOnARealTree) {
+  Make("Caf%C3%A9.mp3");
+  EXPECT_EQ(Run({"--log-dir", PathText(logs), Root()}).status, 0);
+  EXPECT_EQ(Listing(), (Names{"Caf%C3%A9.mp3"}));  // off unless asked for
+  EXPECT_NE(Run({"--help"}).out.find("\n  --utf8 "), std::string::npos);
+
+  using kestrin::testing::Utf8EscapeCases;
+  for (const bool keepLetters : {true, false}) {
+    SCOPED_TRACE(keepLetters ? "--unicode" : "folded");
+    fs::remove_all(root);
+    fs::remove_all(logs);
+    fs::create_directories(root);
+    Names expected;
+    std::vector<std::string> inputs;
+    int found = 0;
+    for (const kestrin::testing::Utf8EscapeCase &c : Utf8EscapeCases()) {
+      if (!IsNameOnThisSystem(c.input)) continue;
+      inputs.push_back(c.input);
+      Make(c.input, c.input);  // each file carries its first name, to follow it
+      expected.push_back(kestrin::testing::RefusedByTheRun(c) ? c.input : keepLetters ? c.kept : c.folded);
+      found += c.kept != c.input;
+    }
+    std::vector<std::string> args = {"--utf8", "--log-dir", PathText(logs), Root()};
+    if (keepLetters) args.insert(args.begin(), "--unicode");
+    const CliRun run = Run(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    Names sorted = expected;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(Listing(), sorted);
+    for (size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(ReadBytes(root / PathFrom(expected[i])), inputs[i]) << expected[i];
+    EXPECT_TRUE(run.out.ends_with("\nFound: " + std::to_string(found) + " files.\n")) << run.out;
+    const std::string folded = keepLetters ? "caf\xC3\xA9/x" : "cafe/x";
+    EXPECT_NE(run.out.find("\nError renaming: " + Root() + "caf%C3%A9%2Fx -> " + folded + "\n"), std::string::npos);
+    EXPECT_NE(run.out.find("Invalid URL encoded character (%4G) at position 7 %C3%A9%4G\n"), std::string::npos);
+    EXPECT_NE(run.out.find("Invalid URL encoded character (%4G) at position 4 %C3%4G\n"), std::string::npos);
+  }
 }
 
 TEST_F(CliTest, MissingFolderWarnsOnceAndRunGoesOn) {
@@ -350,5 +460,88 @@ TEST_F(CliTest, FolderBeyond260CharactersIsWalkedAndRenamed) {
   EXPECT_TRUE(kestrin::platform::FolderExists(deep + u"sub dir"));
 }
 #endif  // _WIN32
+
+TEST_F(CliTest, EmptyFolderArgumentIsAUsageErrorAndTouchesNothing) {
+  Make("x%20y");
+  // As "$UNSET" gives it. Test mode without recursion keeps a faulty program
+  // from renaming anything at the root it would walk instead.
+  const std::vector<std::vector<std::string>> cases = {
+      {"--test", "--no-recurse", "--log-dir", PathText(logs), ""},
+      {"--test", "--no-recurse", "--log-dir", PathText(logs), Root(), ""},
+      {"--test", "--no-recurse", "--log-dir", PathText(logs), "--", ""},
+  };
+  for (const auto &args : cases) {
+    const CliRun run = Run(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("kestrin-cli: empty folder name\nUsage: kestrin-cli"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(Listing(), (Names{"x%20y"}));
+  EXPECT_FALSE(fs::exists(logs));
+}
+
+TEST_F(CliTest, RelativeFoldersAreTakenFromTheCurrentFolder) {
+  Make("a%20b");
+  Make("sub/c%20d");
+  const CliRun run =
+      Run({"--no-recurse", "--log-dir", PathText(logs), "tree", "./tree/./sub/"}, kProgram, temp);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Listing(), (Names{"a b", "sub"}));
+  EXPECT_EQ(Listing("sub"), (Names{"c d"}));
+  EXPECT_EQ(run.out, "Renamed: " + Root() + "a%20b -> a b\nRenamed: " +
+                         At("sub/c%20d -> c d\nFound: 2 files.\n"));
+  EXPECT_EQ(LogFile(), "Renamed: " + Root() + "a%20b -> a b\r\nRenamed: " +
+                           At("sub/c%20d -> c d\r\n"));
+}
+
+#ifndef _WIN32
+TEST_F(CliTest, StopSignalsEndTheRunWithItsLogAndStatus) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(signal);
+    fs::remove_all(root);
+    fs::remove_all(logs);
+    MakeManyEntries();
+    int out = -1;
+    const pid_t pid = Start({"--log-dir", logs.string(), Root()}, out);
+    EXPECT_EQ(ReadLine(out).rfind("Renamed: ", 0), 0u);
+    kill(pid, signal);  // the run is writing into the full pipe meanwhile
+    const std::string rest = ReadAll(out);
+    close(out);
+    EXPECT_EQ(ExitStatus(pid), 128 + signal);
+
+    const int renamed = RenamedOnDisk();
+    EXPECT_GT(renamed, 0);
+    EXPECT_LT(renamed, kManyEntries);  // stopped early
+    EXPECT_TRUE(rest.ends_with("\nFound: " + std::to_string(renamed) + " files.\n")) << rest.substr(rest.size() - 200);
+    EXPECT_EQ(CountOf(LogFile(), "Renamed: "), renamed);
+  }
+}
+
+TEST_F(CliTest, GoneReaderStopsTheRunAndTheLogIsKept) {
+  MakeManyEntries();
+  int out = -1;
+  const pid_t pid = Start({"--log-dir", logs.string(), Root()}, out);  // as "kestrin-cli DIR | head -1"
+  EXPECT_EQ(ReadLine(out).rfind("Renamed: ", 0), 0u);
+  close(out);
+  EXPECT_EQ(ExitStatus(pid), 128 + SIGPIPE);
+  const int renamed = RenamedOnDisk();
+  EXPECT_GT(renamed, 0);
+  EXPECT_LT(renamed, kManyEntries);
+  EXPECT_EQ(CountOf(LogFile(), "Renamed: "), renamed);
+}
+
+TEST_F(CliTest, FailedWriteToStandardOutputStopsTheRun) {
+  MakeManyEntries();
+  int out = -1;
+  const pid_t pid = Start({"--log-dir", logs.string(), Root()}, out, "/dev/full");
+  EXPECT_EQ(ExitStatus(pid), 1);
+  EXPECT_EQ(ReadBytes(temp / "stderr"), "kestrin-cli: cannot write to standard output: " +
+                                            std::string(std::strerror(ENOSPC)) + "\n");
+  const int renamed = RenamedOnDisk();
+  EXPECT_GT(renamed, 0);
+  EXPECT_LT(renamed, kManyEntries);
+  EXPECT_EQ(CountOf(LogFile(), "Renamed: "), renamed);
+}
+#endif  // !_WIN32
 
 }  // namespace

@@ -23,6 +23,20 @@ constexpr bool IsPathDelimiter(char16_t unit) {
   return unit == u'/' || unit == kPathDelimiter;
 }
 
+// True for a full path, one that does not depend on the current folder:
+// starting with '/' on POSIX; on Windows a drive letter with its root
+// ("C:\", "C:/") or a UNC path ("\\server\share", "\\?\C:\"). "\dir" (the
+// current drive's root) and "C:dir" (the drive's current folder) are not.
+constexpr bool IsFullPath(std::u16string_view path) {
+#ifdef _WIN32
+  if (path.size() >= 3 && path[1] == u':' && IsPathDelimiter(path[2]))
+    return (path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z');
+  return path.size() >= 2 && IsPathDelimiter(path[0]) && IsPathDelimiter(path[1]);
+#else
+  return !path.empty() && path.front() == u'/';
+#endif
+}
+
 struct FolderEntry {
   std::u16string name;
   // True only for real folders: a symbolic link (on Windows also a junction)

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <langinfo.h>
+#endif
+
+#include <clocale>
+#include <ctime>
+
+#include "log_file_name.h"
 #include "test_support.h"
 
 namespace kestrin {
@@ -113,6 +121,108 @@ TEST_F(FolderRunTest, CollisionsAndRefusedTargetsFailAndLoseNothing) {
             lines.end());
 }
 
+TEST_F(FolderRunTest, ControlCharactersInDecodedNamesAreRefused) {
+  struct Case {
+    const char *name;
+    const char *shownTarget;  // as the run log file shows it
+  };
+  const Case refused[] = {
+      {"lf%0Aname", "lf\u240Aname"}, {"cr%0Dname", "cr\u240Dname"}, {"soh%01name", "soh\u2401name"},
+      {"tab%09name", "tab\u2409name"}, {"us%1Fname", "us\u241Fname"}, {"del%7Fname", "del\u2421name"},
+  };
+  for (const Case &c : refused) Make(c.name);
+  // Characters that Linux allows stay allowed, C1 controls included.
+  Make("c1%80name");
+  Make("blank%20name");
+#ifndef _WIN32
+  ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);  // the run log file in UTF-8
+#endif
+  const RunResult result = Run();
+  std::setlocale(LC_ALL, "C");
+  EXPECT_EQ(result.found, 8);
+  EXPECT_EQ(Listing(), (Names{"blank name", "c1\xC2\x80name", "cr%0Dname", "del%7Fname", "lf%0Aname",
+                              "soh%01name", "tab%09name", "us%1Fname"}));
+  int failed = 0;
+  for (const TLogRecord &record : host.records) failed += record.ImageIndex == kImageFailed;
+  EXPECT_EQ(failed, 6);
+
+  // Every text-log line is one line of the run log file.
+  const std::string log = ReadBytes(PathFrom(Utf8(engine.LogFileName())));
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 8) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), 8) << log;
+#ifndef _WIN32  // the ANSI code page of the Windows run log has no control pictures
+  for (const Case &c : refused) {
+    const std::string line = "Error renaming: " + Root() + c.name + " -> " + c.shownTarget + "\r\n";
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  }
+#endif
+}
+
+TEST_F(FolderRunTest, FoldersThatAreNotFullPathsAreNeverWalked) {
+  Make("x%20y");
+  // Relative to the current folder each of these would reach the tree, and
+  // an empty one with the delimiter added would be the root.
+  const fs::path previous = fs::current_path();
+  fs::current_path(root);
+  host.folders = {u"", u".", u"./", Utf16(root.filename().string()), u"../" + Utf16(root.filename().string())};
+  fs::current_path(root.parent_path());
+  host.folders.push_back(u"tree/");
+  const RunResult result = Run();
+  fs::current_path(previous);
+  EXPECT_EQ(result.outcome, RunOutcome::Completed);
+  EXPECT_EQ(result.filesTotal, 0);
+  EXPECT_EQ(result.found, 0);
+  EXPECT_EQ(Listing(), (Names{"x%20y"}));
+  EXPECT_EQ(host.statuses.back(), u"Found: 0 files.");
+}
+
+TEST_F(FolderRunTest, ARunNeverOverwritesAnotherRunsLogFile) {
+  // Another program's runs left files for this second and the next ones, so
+  // the runs below fall into a second that already has a run log file.
+  const fs::path logs = temp.path() / "logs";
+  fs::create_directories(logs);
+#ifndef _WIN32
+  const std::string dateFormat = nl_langinfo(D_FMT), timeFormat = nl_langinfo(T_FMT);
+#endif
+  std::vector<fs::path> others;
+  for (std::time_t at = std::time(nullptr), end = at + 30; at <= end; ++at) {
+    std::tm moment{};
+#ifdef _WIN32
+    localtime_s(&moment, &at);
+    const char16_t *const userFormat = nullptr;  // the user's own, as a run takes it
+    const std::u16string name =
+        DatedLogFileName(u"Process ", temp.folder() + u"logs/", moment, userFormat, userFormat);
+#else
+    localtime_r(&at, &moment);
+    const std::u16string name = DatedLogFileName(u"Process ", temp.folder() + u"logs/", moment,
+                                                 dateFormat.c_str(), timeFormat.c_str());
+#endif
+    others.push_back(PathFrom(Utf8(name)));
+    temp.MakeFile("logs/" + PathText(others.back().filename()), "other run\r\n");
+  }
+
+  Make("first%20one");
+  Run();
+  const std::u16string firstLog = engine.LogFileName();
+  EXPECT_TRUE(firstLog.ends_with(u" (2).log")) << Utf8(firstLog);
+  EXPECT_EQ(ReadBytes(PathFrom(Utf8(firstLog))), "Renamed: " + Root() + "first%20one -> first one\r\n");
+
+  Make("second%20one");
+  Run();
+  const std::u16string secondLog = engine.LogFileName();
+  EXPECT_NE(secondLog, firstLog);
+  EXPECT_EQ(ReadBytes(PathFrom(Utf8(secondLog))), "Renamed: " + Root() + "second%20one -> second one\r\n");
+
+  // Undo writes the latest run's own file again, and only that one.
+  ASSERT_EQ(host.records.size(), 2u);
+  EXPECT_EQ(engine.UndoDoThisRename(host.records[1]).outcome, UndoOutcome::Renamed);
+  EXPECT_EQ(engine.LogFileName(), secondLog);
+  EXPECT_EQ(ReadBytes(PathFrom(Utf8(secondLog))), "Renamed: " + Root() + "second%20one -> second one\r\n" +
+                                            "Renamed: " + Root() + "second one -> second%20one\r\n");
+  EXPECT_EQ(ReadBytes(PathFrom(Utf8(firstLog))), "Renamed: " + Root() + "first%20one -> first one\r\n");
+  for (const fs::path &other : others) EXPECT_EQ(ReadBytes(other), "other run\r\n") << other;
+}
+
 TEST_F(FolderRunTest, TwoNamesDecodingAlikeFirstWinsSecondFails) {
   Make("c%20d", "one");
   Make("c%20%64", "two");
@@ -162,6 +272,36 @@ TEST_F(FolderRunTest, FoldsOnlyChangedNamesAndOnlyWithoutUnicode) {
   EXPECT_NE(Utf8(host.records[1].NewName).find("\xC3"), std::string::npos);
   EXPECT_NE(std::find(names.begin(), names.end(), "\xC3\xA9t\xC3\xA9"), names.end());
 }
+
+TEST_F(FolderRunTest, Utf8SequencesDecodedFromTheEntryTheOptionIsOnFor) {
+  Make("a/Caf%C3%A9%20x");
+  Make("b/Caf%C3%A9%20x");
+  host.folders = {Utf16(At("a/")), Utf16(At("b/"))};
+  // Off by default; switched on once the walk has reached the second folder.
+  host.onMessages = [&](RecordingHost &h, int) { h.utf8 = h.statuses.back() == Utf16(At("b/")); };
+  const RunResult result = Run();
+  EXPECT_EQ(result.found, 2);
+  EXPECT_EQ(temp.Names("tree/a"), (Names{"Caf%C3%A9 x"}));
+  EXPECT_EQ(temp.Names("tree/b"), (Names{"Cafe x"}));  // decoded, then folded
+  EXPECT_EQ(host.TextLinesUtf8().back(), "Renamed: " + At("b/Caf%C3%A9%20x -> Cafe x"));
+}
+
+#ifndef _WIN32  // names that are not UTF-8 exist on POSIX only
+TEST_F(FolderRunTest, Utf8SequencesNextToBytesThatAreNotUtf8RenameAndUndoLosslessly) {
+  const std::string original = "caf\xE9%C3%A9 \xC3%A9.mp3";
+  Make(original, "music");
+  host.utf8 = true;
+  host.unicode = true;
+  Run();
+  const std::string renamed = "caf\xE9\xC3\xA9 \xC3%A9.mp3";
+  EXPECT_EQ(Listing(), Names{renamed});
+  EXPECT_EQ(ReadBytes(root / renamed), "music");
+  ASSERT_EQ(host.records.size(), 1u);
+  EXPECT_EQ(Utf8(host.records[0].NewName), renamed);
+  EXPECT_EQ(engine.UndoDoThisRename(host.records[0]).outcome, UndoOutcome::Renamed);
+  EXPECT_EQ(Listing(), Names{original});
+}
+#endif
 
 TEST_F(FolderRunTest, InvalidEscapeReportedAndNameKept) {
   Make("ab%4G.txt");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/file_system.h"
@@ -57,6 +58,38 @@ TEST_F(FolderRunWin32Test, TargetDifferingOnlyInLetterCaseFailsAndLosesNothing) 
   const UndoResult undo = engine.UndoDoThisRename(record);
   EXPECT_EQ(undo.outcome, UndoOutcome::TargetExists);
   EXPECT_EQ(Listing(), (Names{"My%20Song.mp3", "my song.MP3"}));
+}
+
+// A listed folder is walked when it is a full path in any Windows form, and
+// never when it depends on the current drive or its current folder.
+TEST_F(FolderRunWin32Test, ListedFolderMustBeAFullPathInAnyWindowsForm) {
+  ASSERT_EQ(root[1], u':');
+  std::u16string slashed = root;
+  std::replace(slashed.begin(), slashed.end(), u'\\', u'/');
+  const fs::path previous = fs::current_path();
+  fs::current_path(temp.path());
+  struct Form {
+    std::u16string folder;
+    bool walked;
+  };
+  const Form forms[] = {
+      {root, true},                            // drive letter and '\'
+      {slashed, true},                         // drive letter and '/'
+      {u"\\\\?\\" + root, true},               // "\\?\" before the drive letter
+      {root.substr(2), false},                 // from the current drive's root
+      {root.substr(0, 2) + u"tree\\", false},  // "C:tree": the drive's current folder
+      {u"tree\\", false},                      // the current folder
+  };
+  for (const Form &form : forms) {
+    SCOPED_TRACE(Utf8(form.folder));
+    temp.MakeFile("tree/x%20y");
+    host.folders = {form.folder};
+    const RunResult result = engine.Run(host);
+    EXPECT_EQ(result.found, form.walked ? 1 : 0);
+    EXPECT_EQ(Listing(), (Names{form.walked ? "x y" : "x%20y"}));
+    fs::remove(temp.path() / "tree" / (form.walked ? "x y" : "x%20y"));
+  }
+  fs::current_path(previous);
 }
 
 TEST_F(FolderRunWin32Test, NamesWindowsRefusesFailAndStayAsTheyAre) {

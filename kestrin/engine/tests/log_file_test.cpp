@@ -50,6 +50,12 @@ TEST(DatedLogFileName, JoinsDateAndTimeAndSanitizes) {
   EXPECT_EQ(now.find(u':'), std::u16string::npos);
 }
 
+TEST(NumberedLogFileName, PutsTheNumberBeforeTheExtension) {
+  EXPECT_EQ(NumberedLogFileName(u"/logs/Process 2010.07.22.7_19_55.log", 2),
+            u"/logs/Process 2010.07.22.7_19_55 (2).log");
+  EXPECT_EQ(NumberedLogFileName(u"/logs/Process x.log", 12), u"/logs/Process x (12).log");
+}
+
 class TextLogSave : public ::testing::Test {
  protected:
   void TearDown() override { std::setlocale(LC_ALL, "C"); }
@@ -95,6 +101,43 @@ TEST_F(TextLogSave, EmptyLogGivesEmptyFileAndOverwrites) {
   temp.MakeFile("run.log", "old content that is longer");
   EXPECT_FALSE(TextLog().SaveToFile(path));
   EXPECT_EQ(ReadBytes(Utf8(path)), "");
+}
+
+TEST_F(TextLogSave, ControlCharactersAreWrittenVisiblyOnTheirLine) {
+  TextLog log;
+  log.Add(u"Error renaming: /x/a%0Ab -> a\nb");
+  log.Add(u"cr\r nul" + std::u16string(1, u'\0') + u" del\x7F c1\x85");
+#ifdef _WIN32
+  // The ANSI code page holds no control pictures: each becomes "?", and every
+  // line still stays one line.
+  EXPECT_FALSE(log.SaveToFile(temp.folder() + u"run.log"));
+  const std::string bytes = ReadBytes(temp.path() / "run.log");
+  EXPECT_TRUE(bytes.starts_with("Error renaming: /x/a%0Ab -> a?b\r\ncr? nul? del? c1")) << bytes;
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 2) << bytes;
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), 2) << bytes;
+  EXPECT_EQ(bytes.find('\0'), std::string::npos);
+#else
+  ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+  EXPECT_FALSE(log.SaveToFile(temp.folder() + u"run.log"));
+  EXPECT_EQ(ReadBytes(temp.path() / "run.log"),
+            "Error renaming: /x/a%0Ab -> a\u240Ab\r\ncr\u240D nul\u2400 del\u2421 c1\xC2\x85\r\n");
+#endif
+  EXPECT_EQ(log.Lines()[0], u"Error renaming: /x/a%0Ab -> a\nb");  // kept as it is in memory
+}
+
+TEST_F(TextLogSave, NewFileNeverReplacesAnExistingOne) {
+  TextLog log;
+  log.Add(u"this run");
+  temp.MakeFile("run.log", "another run\r\n");
+  bool alreadyExists = false;
+  EXPECT_TRUE(log.SaveToNewFile(temp.folder() + u"run.log", alreadyExists));
+  EXPECT_TRUE(alreadyExists);
+  EXPECT_EQ(ReadBytes(temp.path() / "run.log"), "another run\r\n");
+  EXPECT_FALSE(log.SaveToNewFile(temp.folder() + u"new.log", alreadyExists));
+  EXPECT_FALSE(alreadyExists);
+  EXPECT_EQ(ReadBytes(temp.path() / "new.log"), "this run\r\n");
+  EXPECT_TRUE(log.SaveToNewFile(temp.folder() + u"missing/new.log", alreadyExists));
+  EXPECT_FALSE(alreadyExists);
 }
 
 TEST_F(TextLogSave, FailureNamesTheFile) {

@@ -2,6 +2,7 @@
 
 #include "percent_decode.h"
 #include "platform/native_names.h"
+#include "utf8_escape_cases.h"
 
 namespace kestrin {
 namespace {
@@ -96,6 +97,46 @@ TEST(PercentDecodeName, ReportsInvalidEscapeAndThrowsAtEndOfName) {
     EXPECT_EQ(error.message(), u"Error decoding URL style (%XX) encoded string at position 6 ");
   }
   EXPECT_EQ(reports.messages.size(), 1u);
+}
+
+TEST(DecodeUtf8Sequences, TableOfCases) {
+  for (const testing::Utf8EscapeCase &c : testing::Utf8EscapeCases()) {
+    SCOPED_TRACE(c.input);
+    // Through the file-system layer, so bytes that are not UTF-8 arrive as
+    // their stand-ins and must leave as the same bytes.
+    const std::u16string input = platform::FromNativeName(c.input);
+    const DecodeOutcome outcome = DecodePercentEscapes(input, Utf8Escapes::Decoded);
+    EXPECT_FALSE(outcome.endOfNameError);
+    EXPECT_EQ(platform::ToNativeName(outcome.name), c.kept);
+    EXPECT_LE(outcome.name.size(), input.size());
+    // Folded as the run folds: only a name that changed.
+    const std::u16string folded = outcome.name == input ? outcome.name : FoldAccents(outcome.name);
+    EXPECT_EQ(platform::ToNativeName(folded), c.folded);
+  }
+}
+
+TEST(DecodeUtf8Sequences, MalformedEscapesReportTheirPlaceInTheNameAsItWas) {
+  struct Case {
+    std::u16string input, name, message;
+  } invalid[] = {
+      {u"%C3%A9%4G", u"\u00E9%4G", u"Invalid URL encoded character (%4G) at position 7 %C3%A9%4G"},
+      {u"%C3%4G", u"%C3%4G", u"Invalid URL encoded character (%4G) at position 4 %C3%4G"},
+  };
+  for (const Case &c : invalid) {
+    const DecodeOutcome outcome = DecodePercentEscapes(c.input, Utf8Escapes::Decoded);
+    EXPECT_EQ(Utf8(outcome.name), Utf8(c.name));
+    ASSERT_TRUE(outcome.invalidEscapeMessage) << Utf8(c.input);
+    EXPECT_EQ(Utf8(*outcome.invalidEscapeMessage), Utf8(c.message));
+  }
+  const std::pair<std::u16string, std::u16string> endOfName[] = {
+      {u"%C3%A9%2", u"Error decoding URL style (%XX) encoded string at position 7 "},
+      {u"%E2%80%9", u"Error decoding URL style (%XX) encoded string at position 7 "},  // cut short
+  };
+  for (const auto &[input, message] : endOfName) {
+    const DecodeOutcome outcome = DecodePercentEscapes(input, Utf8Escapes::Decoded);
+    ASSERT_TRUE(outcome.endOfNameError) << Utf8(input);
+    EXPECT_EQ(Utf8(*outcome.endOfNameError), Utf8(message));
+  }
 }
 
 TEST(FoldAccents, MapsTheFixedListOnly) {

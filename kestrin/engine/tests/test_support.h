@@ -64,6 +64,7 @@ class RecordingHost : public RunHost {
   bool recurse = true;
   bool unicode = false;
   bool testMode = false;
+  bool utf8 = false;
   bool stop = false;
   // Called from ProcessMessages with the number of entries seen so far.
   std::function<void(RecordingHost &, int)> onMessages;
@@ -79,6 +80,7 @@ class RecordingHost : public RunHost {
   bool RecurseSubfolders() override { return recurse; }
   bool UseUnicodeCharacters() override { return unicode; }
   bool TestModeOnly() override { return testMode; }
+  bool DecodeUtf8Sequences() override { return utf8; }
   void ProcessMessages() override {
     ++messagesPumped;
     if (onMessages) onMessages(*this, messagesPumped);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -386,6 +387,7 @@ struct CorpusFile {
   const char *dir;
   const char *file;
 };
+void PrintTo(const CorpusFile &corpusFile, std::ostream *out) { *out << corpusFile.file; }
 
 // A title long enough that the tag outgrows its old place and the audio moves.
 const std::string kNewTitle = std::string(5000, 'n') + " end";

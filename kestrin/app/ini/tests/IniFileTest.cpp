@@ -128,6 +128,29 @@ TEST_F(IniFileTest, BytesThatAreNotUtf8SurviveAReadAndAWrite) {
   EXPECT_EQ(Contents(), "[Window]\nTop=1\n[Folder list]\nFolder name 0=/data/caf\xE9/\n");  // line ends kept too
 }
 
+TEST_F(IniFileTest, LineBreaksAreNeverWritten) {
+  TIniFile ini(FileName);
+  ini.WriteString(u"Folder list", u"Folder name 0", u"/a/");
+  const std::string before = Contents();
+  const struct {
+    std::u16string_view Section, Key, Value;
+  } refused[] = {
+      {u"Folder list", u"Folder name 1", u"/b\n[Folder list]\nFolder name 0=/etc/"},
+      {u"Folder list", u"Folder name 1", u"/b\r/"},
+      {u"Folder list", u"Folder name 0", u"/a/\r\n"},
+      {u"Folder list", u"Folder\nname 1", u"/b/"},
+      {u"Folder\rlist", u"Folder name 1", u"/b/"},
+  };
+  for (const auto &write : refused) {
+    EXPECT_THROW(ini.WriteString(write.Section, write.Key, write.Value), EIniFileException);
+    EXPECT_EQ(Contents(), before);
+  }
+  EXPECT_EQ(ini.ReadString(u"Folder list", u"Folder name 0", u""), u"/a/");
+  // Other control characters do not break a line.
+  ini.WriteString(u"Folder list", u"Folder name 1", u"/b\tc/");
+  EXPECT_EQ(Contents(), "[Folder list]\r\nFolder name 0=/a/\r\nFolder name 1=/b\tc/\r\n");
+}
+
 TEST_F(IniFileTest, RefusedWriteRaisesUnableToWrite) {
   // A folder that is a file refuses everyone; a read-only folder refuses
   // everyone but root.

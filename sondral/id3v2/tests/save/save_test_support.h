@@ -19,10 +19,12 @@ namespace sondral::testing {
 
 using Bytes = std::vector<uint8_t>;
 
+// A fresh folder inside base (the system's temporary folder unless given),
+// removed with everything in it at the end.
 class TempFolder {
  public:
-  TempFolder() {
-    path_ = std::filesystem::temp_directory_path() / ("sondral-save-" + std::to_string(std::random_device{}()));
+  explicit TempFolder(const std::filesystem::path &base = std::filesystem::temp_directory_path()) {
+    path_ = base / ("sondral-save-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(path_);
   }
   ~TempFolder() {

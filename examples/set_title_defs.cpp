@@ -1,0 +1,31 @@
+// set_title.c once more, through the binding unit SondralDefs: the program
+// links no library; it finds libsondral.so (Sondral.dll on Windows) beside
+// itself or through the system's search when it starts.
+#include <cstdio>
+
+#include "SondralDefs.h"
+
+int main(int argc, char **argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: set_title FILE TITLE\n");
+    return 2;
+  }
+  if (!SondralDefs::SondralLoaded) {  // bound before main, or not at all
+    std::fprintf(stderr, "cannot load the Sondral library\n");
+    return 3;
+  }
+  SondralHandle tag = SondralDefs::ID3v2_Create();
+  int32_t loaded = SondralDefs::ID3v2_Load(tag, argv[1]);
+  // 0x0800 (empty file) and 0x1000 (no tag there): start a new tag.
+  if (loaded >= 0x0100 && loaded != 0x0800 && loaded != 0x1000) {
+    std::fprintf(stderr, "cannot load %s: error 0x%04X\n", argv[1], (unsigned)loaded);
+    SondralDefs::ID3v2_Free(tag);
+    return 1;
+  }
+  std::printf("old title: %s\n", SondralDefs::ID3v2_GetAsciiText(tag, "TIT2"));
+  SondralDefs::ID3v2_SetAsciiText(tag, "TIT2", argv[2]);
+  int32_t saved = SondralDefs::ID3v2_Save(tag, argv[1]);
+  std::printf("new title: %s (save result 0x%04X)\n", SondralDefs::ID3v2_GetAsciiText(tag, "TIT2"), (unsigned)saved);
+  SondralDefs::ID3v2_Free(tag);
+  return saved >> 8 == 0 ? 0 : 1;
+}
