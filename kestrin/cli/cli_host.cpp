@@ -16,8 +16,14 @@ volatile std::sig_atomic_t stopSignal = 0;
 
 extern "C" void OnStopSignal(int signal) {
   if (stopSignal == 0) stopSignal = signal;
+#ifdef _WIN32
+  // The C runtime has reset the handler already; said again, so that a second
+  // Ctrl-C (or Ctrl-Break, or closing the console) ends the program at once.
+  std::signal(signal, SIG_DFL);
+#endif
 }
 
+#ifndef _WIN32
 void Install(int signal, int flags) {
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
@@ -26,15 +32,23 @@ void Install(int signal, int flags) {
   action.sa_flags = SA_RESTART | flags;
   sigaction(signal, &action, nullptr);
 }
+#endif
 
 }  // namespace
 
 void InstallStopHandlers() {
+#ifdef _WIN32
+  // Windows has neither SIGHUP nor SIGPIPE: closing the console arrives as
+  // SIGINT (see windows_console.cpp), and a reader that has gone shows as a
+  // failed write to standard output.
+  for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, OnStopSignal);
+#else
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) Install(signal, SA_RESETHAND);
   // Kept for the whole run: every later write to the pipe fails with EPIPE,
   // and raises SIGPIPE again, which must not end the program before the run
   // log file is written.
   Install(SIGPIPE, 0);
+#endif
 }
 
 CliHost::CliHost(const CliOptions &options, std::vector<std::u16string> folders,

@@ -54,7 +54,8 @@ class CliHost : public RunHost {
 // Ctrl-C (SIGINT), SIGTERM, SIGHUP and SIGPIPE (the reader of the output has
 // gone, as with "| head") stop the run after the entry in hand; the run log
 // file is still written. A second SIGINT, SIGTERM or SIGHUP ends the program
-// at once.
+// at once. On Windows: SIGINT (Ctrl-C, Ctrl-Break, closing the console) and
+// SIGTERM.
 void InstallStopHandlers();
 
 }  // namespace kestrin::cli

@@ -19,8 +19,13 @@ const char kUsageText[] =
     "\n"
     "A relative FOLDER is taken from the current folder.\n"
     "Every log line goes to standard output, then \"Found: N files.\".\n"
+#ifdef _WIN32
+    "Ctrl-C, Ctrl-Break and closing the console stop the run after the entry\n"
+    "in hand; the run log file is still written.\n"
+#else
     "SIGINT (Ctrl-C), SIGTERM, SIGHUP and SIGPIPE stop the run after the entry\n"
     "in hand; the run log file is still written.\n"
+#endif
     "Exit status: 0 run completed, 1 run ended by an error (a failed write to\n"
     "standard output included), 2 usage error, 128+N run stopped by signal N\n"
     "(130 Ctrl-C).\n";

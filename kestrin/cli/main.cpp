@@ -14,6 +14,9 @@
 #include "platform/file_system.h"
 #include "platform/native_names.h"
 #include "rename_engine.h"
+#ifdef _WIN32
+#include "windows_console.h"
+#endif
 
 namespace {
 
@@ -29,6 +32,9 @@ void PrintError(const std::u16string &text) {
 
 int main(int argc, char **argv) {
   using namespace kestrin;
+#ifdef _WIN32
+  cli::PrepareWindowsConsole(argc, argv);
+#endif
   std::setlocale(LC_ALL, "");  // date formats and character set of the run log file
 
   const cli::ParseResult parsed = cli::ParseCommandLine(argc, argv);
@@ -46,7 +52,9 @@ int main(int argc, char **argv) {
     return kCompleted;
   }
 
-  // Relative folders are resolved now, so the run and its log name full paths.
+  // Relative folders are resolved now, so the run and its log name full paths
+  // (on Windows by WindowsFolderArgument, which knows drive letters).
+#ifndef _WIN32
   std::string currentFolder;
   for (const std::string &arg : options.folders) {
     if (arg.starts_with('/') || !currentFolder.empty()) continue;
@@ -58,11 +66,16 @@ int main(int argc, char **argv) {
     }
     currentFolder = cwd.get();
   }
+#endif
 
   std::vector<std::u16string> folders;
   for (const std::string &arg : options.folders) {
+#ifdef _WIN32
+    std::u16string folder = cli::WindowsFolderArgument(platform::FromNativeName(arg));
+#else
     std::u16string folder = platform::FromNativeName(cli::AbsoluteFolder(arg, currentFolder));
     if (folder.back() != platform::kPathDelimiter) folder += platform::kPathDelimiter;
+#endif
     if (!platform::FolderExists(folder))
       std::fprintf(stderr, "kestrin-cli: warning: folder not found: %s\n", arg.c_str());
     folders.push_back(std::move(folder));

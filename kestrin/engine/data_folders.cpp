@@ -66,7 +66,7 @@ std::u16string DefaultSettingsFile(const std::u16string &programBaseName) {
 
 std::u16string DefaultLogFolder() {
   if (RunsInstalled()) return KestrinFolderUnder("XDG_STATE_HOME", ".local/state") + u"Logs/";
-  return platform::ProgramFolder() + u"Logs/";
+  return platform::ProgramFolder() + u"Logs" + platform::kPathDelimiter;
 }
 
 }  // namespace kestrin

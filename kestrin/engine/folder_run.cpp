@@ -53,8 +53,8 @@ RunResult RenameEngine::Run(RunHost &host) {
 // folder: neither is walked.
 std::u16string FolderWalk::ListedFolder(size_t index) {
   std::u16string folder = host_.FolderAt(index);
-  if (folder.empty() || folder.front() != platform::kPathDelimiter) return {};
-  if (folder.back() != platform::kPathDelimiter) folder += platform::kPathDelimiter;
+  if (!platform::IsFullPath(folder)) return {};
+  if (!platform::IsPathDelimiter(folder.back())) folder += platform::kPathDelimiter;
   return folder;
 }
 

@@ -1,10 +1,14 @@
 #include "log_file_name.h"
 
+#ifndef _WIN32
 #include <langinfo.h>
+#endif
 
 #include <cwchar>
 #include <optional>
 #include <string>
+
+#include "platform/file_system.h"
 
 namespace kestrin {
 namespace {
@@ -70,9 +74,15 @@ std::u16string DatedLogFileName(const std::u16string &prefix, const std::u16stri
   if (!date || !time) return {};
   const std::optional<std::u16string> joined = DecodeLocaleText(*date + *time);
   if (!joined) return {};
+  return JoinLogFileName(prefix, folder, *joined);
+}
+
+std::u16string JoinLogFileName(const std::u16string &prefix, const std::u16string &folder,
+                               const std::u16string &dateTime) {
   std::u16string result = folder;
-  if (result.empty() || result.back() != u'/') result += u'/';
-  return result + prefix + SanitizeFileName(*joined) + u".log";
+  if (result.empty() || !platform::IsPathDelimiter(result.back()))
+    result += platform::kPathDelimiter;
+  return result + prefix + SanitizeFileName(dateTime) + u".log";
 }
 
 std::u16string NumberedLogFileName(const std::u16string &name, int number) {
@@ -84,6 +94,8 @@ std::u16string NumberedLogFileName(const std::u16string &name, int number) {
   return name + suffix;
 }
 
+#ifndef _WIN32
+
 std::u16string DatedLogFileName(const std::u16string &prefix, const std::u16string &folder) {
   const std::time_t now = std::time(nullptr);
   std::tm moment{};
@@ -92,5 +104,7 @@ std::u16string DatedLogFileName(const std::u16string &prefix, const std::u16stri
   const std::string dateFormat = nl_langinfo(D_FMT);
   return DatedLogFileName(prefix, folder, moment, dateFormat.c_str(), nl_langinfo(T_FMT));
 }
+
+#endif  // !_WIN32 (log_file_name_win32.cpp)
 
 }  // namespace kestrin

@@ -9,7 +9,7 @@ namespace kestrin {
 // The text with "*", "<", ">", '"', "\", "/", ":", "|" and "?" replaced by "_".
 std::u16string SanitizeFileName(std::u16string text);
 
-// folder (with '/' added if missing) + prefix + the current date in the
+// folder (with the path delimiter added if missing) + prefix + the current date in the
 // locale's short date format and the time in its long time format, joined with
 // nothing between them and sanitized, + ".log". Empty if formatting fails.
 std::u16string DatedLogFileName(const std::u16string &prefix, const std::u16string &folder);
@@ -22,5 +22,19 @@ std::u16string NumberedLogFileName(const std::u16string &name, int number);
 std::u16string DatedLogFileName(const std::u16string &prefix, const std::u16string &folder,
                                 const std::tm &moment, const char *dateFormat,
                                 const char *timeFormat);
+
+#ifdef _WIN32
+// The same for a given moment and Windows date and time pictures
+// ("yyyy.MM.dd.", "H:mm:ss"); a null picture is the user's own short date or
+// long time format, as DatedLogFileName(prefix, folder) uses them.
+std::u16string DatedLogFileName(const std::u16string &prefix, const std::u16string &folder,
+                                const std::tm &moment, const char16_t *datePicture,
+                                const char16_t *timePicture);
+#endif
+
+// folder (with the path delimiter added if missing) + prefix + the sanitized
+// date and time text + ".log".
+std::u16string JoinLogFileName(const std::u16string &prefix, const std::u16string &folder,
+                               const std::u16string &dateTime);
 
 }  // namespace kestrin

@@ -13,7 +13,7 @@ std::u16string RenameEngine::DefaultLogFolder() { return kestrin::DefaultLogFold
 
 void RenameEngine::SetLogFolder(std::u16string folder) {
   if (folder.empty()) folder = DefaultLogFolder();
-  if (folder.back() != platform::kPathDelimiter) folder += platform::kPathDelimiter;
+  if (!platform::IsPathDelimiter(folder.back())) folder += platform::kPathDelimiter;
   logFolder_ = std::move(folder);
 }
 

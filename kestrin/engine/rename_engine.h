@@ -70,13 +70,13 @@ class RenameEngine {
   const TextLog &GetTextLog() const { return textLog_; }
   // The latest run log file ("" before the first run's save step).
   const std::u16string &LogFileName() const { return logFileName_; }
-  // The folder of run log files, ending with '/'.
+  // The folder of run log files, ending with the path delimiter.
   const std::u16string &LogFolder() const { return logFolder_; }
   void SetLogFolder(std::u16string folder);
   bool IsRunning() const { return running_; }
 
-  // "Logs/" beside the program, or the user's state folder when installed
-  // (data_folders.h).
+  // "Logs/" ("Logs\" on Windows) beside the program, or the user's state
+  // folder when installed (data_folders.h).
   static std::u16string DefaultLogFolder();
 
  private:

@@ -1,3 +1,6 @@
+// Encoding and saving on POSIX; text_log_win32.cpp does both on Windows.
+#ifndef _WIN32
+
 #include "text_log.h"
 
 #include <fcntl.h>
@@ -88,3 +91,5 @@ std::optional<std::u16string> TextLog::Save(const std::u16string &path, bool mus
 }
 
 }  // namespace kestrin
+
+#endif  // !_WIN32

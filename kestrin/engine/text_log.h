@@ -14,8 +14,9 @@ class TextLog {
   const std::vector<std::u16string> &Lines() const { return lines_; }
 
   // Creates or overwrites the file: every line followed by CR LF, in the
-  // locale's character set, no byte-order mark; a character the character set
-  // cannot hold becomes "?", and a control character is written as its
+  // locale's character set (on Windows the ANSI code page), no byte-order
+  // mark; a character the character set cannot hold becomes "?" (the code
+  // page's default character), and a control character is written as its
   // visible symbol, so that every line of the log stays one line of the file.
   // Returns the error text on failure, in the form
   // Cannot create file "<path>". <system reason>.
@@ -34,7 +35,7 @@ class TextLog {
 
 // One line in the locale's character set (no line end). Lone surrogates
 // U+DC80..U+DCFF, which stand for bytes of a file name that were not UTF-8,
-// are written as those bytes again.
+// are written as those bytes again. On Windows: the ANSI code page.
 std::string EncodeForLocale(const std::u16string &line);
 
 }  // namespace kestrin

@@ -1,8 +1,12 @@
 // kestrin-cli run as a real program on real folder trees.
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <cstring>
@@ -12,12 +16,75 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "utf8_escape_cases.h"
+
+#ifdef _WIN32
+#include <algorithm>
+
+#include "platform/file_system.h"
+#include "platform/native_names.h"
+#include "platform/win32_paths.h"
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
+
+#ifdef _WIN32
+constexpr char kSep = '\\';
+// Paths as UTF-8 text and back, not through the ANSI code page.
+std::string PathText(const fs::path &path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+fs::path PathFrom(const std::string &utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+const fs::path kProgram = fs::absolute(KESTRIN_CLI_PATH);
+
+// One argument quoted so that the program's CommandLineToArgvW gives it back.
+std::wstring Quote(const std::wstring &argument) {
+  std::wstring quoted = L"\"";
+  size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, L'\\');
+  return quoted + L"\"";
+}
+
+// Windows writes line ends of text output as CR LF; the expectations use LF.
+std::string WithoutCarriageReturns(std::string text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+// Windows names are Unicode: a name that is not UTF-8 cannot be made there.
+bool IsNameOnThisSystem(const std::string &name) {
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), int(name.size()), nullptr,
+                             0) > 0;
+}
+#else
+constexpr char kSep = '/';
+bool IsNameOnThisSystem(const std::string &) { return true; }
+std::string PathText(const fs::path &path) { return path.string(); }
+fs::path PathFrom(const std::string &utf8) { return fs::path(utf8); }
+const fs::path kProgram = KESTRIN_CLI_PATH;
+#endif
+
+// A relative path written with '/', with this system's delimiter.
+std::string Sep(std::string relative) {
+  for (char &c : relative)
+    if (c == '/') c = kSep;
+  return relative;
+}
 
 std::string ReadBytes(const fs::path &path) {
   std::ifstream in(path, std::ios::binary);
@@ -32,28 +99,38 @@ struct CliRun {
 class CliTest : public ::testing::Test {
  protected:
   CliTest() {
+#ifdef _WIN32
+    for (unsigned attempt = GetTickCount(); temp.empty(); ++attempt) {
+      const fs::path candidate =
+          fs::temp_directory_path() / ("kestrin-cli-test-" + std::to_string(attempt));
+      if (fs::create_directory(candidate)) temp = candidate;
+    }
+#else
     std::string pattern = (fs::temp_directory_path() / "kestrin-cli-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     temp = pattern;
+#endif
     root = temp / "tree";
     logs = temp / "logs";
     fs::create_directories(root);
   }
-  ~CliTest() override { fs::remove_all(temp); }
+  ~CliTest() override { kestrin::testing::RemoveTree(temp); }
 
   void Make(const std::string &relative, const std::string &content = {}) {
-    const fs::path file = root / relative;
+    const fs::path file = root / PathFrom(relative);
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << content;
   }
   Names Listing(const std::string &relative = {}) const {
     Names names;
-    for (const auto &entry : fs::directory_iterator(root / relative))
-      names.push_back(entry.path().filename().string());
+    for (const auto &entry : fs::directory_iterator(root / PathFrom(relative)))
+      names.push_back(PathText(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
   }
-  std::string Root() const { return root.string() + "/"; }
+  std::string Root() const { return PathText(root) + kSep; }
+  // A path below the tree, written with '/', as the program prints it.
+  std::string At(const std::string &relative) const { return Root() + Sep(relative); }
   // The one run log file written into the logs folder.
   std::string LogFile() const {
     std::vector<fs::path> files;
@@ -65,9 +142,46 @@ class CliTest : public ::testing::Test {
     return ReadBytes(files[0]);
   }
 
+#ifdef _WIN32
+  // Runs the program with the arguments (UTF-8) in the folder cwd (this
+  // one if empty); stdout and stderr go to files.
+  CliRun Run(std::vector<std::string> args, const fs::path &program = kProgram,
+             const fs::path &cwd = {}) {
+    std::wstring commandLine = Quote(program.wstring());
+    for (const std::string &arg : args) commandLine += L" " + Quote(PathFrom(arg).wstring());
+    const fs::path outPath = temp / "stdout", errPath = temp / "stderr";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const auto open = [&](const fs::path &path) {
+      return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = open(outPath);
+    startup.hStdError = open(errPath);
+    PROCESS_INFORMATION process{};
+    CliRun run;
+    if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       cwd.empty() ? nullptr : cwd.c_str(), &startup, &process)) {
+      WaitForSingleObject(process.hProcess, INFINITE);
+      DWORD code = 0;
+      GetExitCodeProcess(process.hProcess, &code);
+      run.status = static_cast<int>(code);
+      CloseHandle(process.hThread);
+      CloseHandle(process.hProcess);
+    }
+    CloseHandle(startup.hStdOutput);
+    CloseHandle(startup.hStdError);
+    run.out = WithoutCarriageReturns(ReadBytes(outPath));
+    run.err = WithoutCarriageReturns(ReadBytes(errPath));
+    return run;
+  }
+#else
   // Runs the program with the arguments; stdout and stderr go to files.
-  CliRun Run(std::vector<std::string> args, const char *program = KESTRIN_CLI_PATH,
+  CliRun Run(std::vector<std::string> args, const fs::path &programPath = kProgram,
              const fs::path &currentFolder = {}) {
+    const char *program = programPath.c_str();
     args.insert(args.begin(), program);
     std::vector<char *> argv;
     for (std::string &arg : args) argv.push_back(arg.data());
@@ -131,6 +245,7 @@ class CliTest : public ::testing::Test {
     for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(got));
     return text;
   }
+#endif
 
   // Enough entries that their log lines overflow a pipe many times over, so
   // a run writing into a pipe nobody reads is still walking.
@@ -157,14 +272,14 @@ TEST_F(CliTest, RenamesPrintsEveryLineAndWritesTheRunLog) {
   Make("My%20Song.mp3", "music");
   Make("sub%20dir/in%20side");
   Make("keep.txt");
-  const CliRun run = Run({"--log-dir", logs.string(), root.string()});  // no trailing '/'
+  const CliRun run = Run({"--log-dir", PathText(logs), PathText(root)});  // no trailing '/'
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");  // not a terminal: no progress
   EXPECT_EQ(Listing(), (Names{"My Song.mp3", "keep.txt", "sub dir"}));
   EXPECT_EQ(Listing("sub dir"), (Names{"in side"}));
   EXPECT_NE(run.out.find("Renamed: " + Root() + "My%20Song.mp3 -> My Song.mp3\n"),
             std::string::npos);
-  EXPECT_NE(run.out.find("Renamed: " + Root() + "sub dir/in%20side -> in side\n"),
+  EXPECT_NE(run.out.find("Renamed: " + At("sub dir/in%20side -> in side\n")),
             std::string::npos);
   EXPECT_TRUE(run.out.ends_with("\nFound: 3 files.\n")) << run.out;
   const std::string log = LogFile();
@@ -175,29 +290,29 @@ TEST_F(CliTest, RenamesPrintsEveryLineAndWritesTheRunLog) {
 
 TEST_F(CliTest, TestModeRenamesNothing) {
   Make("a%20b/c%20d");
-  const CliRun run = Run({"--test", "--log-dir", logs.string(), Root()});
+  const CliRun run = Run({"--test", "--log-dir", PathText(logs), Root()});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(Listing(), (Names{"a%20b"}));
   EXPECT_EQ(Listing("a%20b"), (Names{"c%20d"}));
-  EXPECT_NE(run.out.find("Found: " + Root() + "a%20b/c%20d -> c d\n"), std::string::npos);
+  EXPECT_NE(run.out.find("Found: " + At("a%20b/c%20d -> c d\n")), std::string::npos);
   EXPECT_TRUE(run.out.ends_with("Found: 2 files.\n"));
 }
 
 TEST_F(CliTest, NoRecurseAndUnicodeOptions) {
   Make("\xC3\xA9%20x");  // é%20x
   Make("sub/y%20z");
-  EXPECT_EQ(Run({"--no-recurse", "--unicode", "--log-dir", logs.string(), Root()}).status, 0);
+  EXPECT_EQ(Run({"--no-recurse", "--unicode", "--log-dir", PathText(logs), Root()}).status, 0);
   EXPECT_EQ(Listing(), (Names{"sub", "\xC3\xA9 x"}));
   EXPECT_EQ(Listing("sub"), (Names{"y%20z"}));
   Make("\xC3\xA1%20w");  // á%20w, folded without --unicode
-  EXPECT_EQ(Run({"--log-dir", logs.string(), Root()}).status, 0);
+  EXPECT_EQ(Run({"--log-dir", PathText(logs), Root()}).status, 0);
   EXPECT_EQ(Listing(), (Names{"a w", "sub", "\xC3\xA9 x"}));
   EXPECT_EQ(Listing("sub"), (Names{"y z"}));
 }
 
 TEST_F(CliTest, Utf8OptionDecodesSequencesOnARealTree) {
   Make("Caf%C3%A9.mp3");
-  EXPECT_EQ(Run({"--log-dir", logs.string(), Root()}).status, 0);
+  EXPECT_EQ(Run({"--log-dir", PathText(logs), Root()}).status, 0);
   EXPECT_EQ(Listing(), (Names{"Caf%C3%A9.mp3"}));  // off unless asked for
   EXPECT_NE(Run({"--help"}).out.find("\n  --utf8 "), std::string::npos);
 
@@ -208,13 +323,16 @@ TEST_F(CliTest, Utf8OptionDecodesSequencesOnARealTree) {
     fs::remove_all(logs);
     fs::create_directories(root);
     Names expected;
+    std::vector<std::string> inputs;
     int found = 0;
     for (const kestrin::testing::Utf8EscapeCase &c : Utf8EscapeCases()) {
+      if (!IsNameOnThisSystem(c.input)) continue;
+      inputs.push_back(c.input);
       Make(c.input, c.input);  // each file carries its first name, to follow it
       expected.push_back(kestrin::testing::RefusedByTheRun(c) ? c.input : keepLetters ? c.kept : c.folded);
       found += c.kept != c.input;
     }
-    std::vector<std::string> args = {"--utf8", "--log-dir", logs.string(), Root()};
+    std::vector<std::string> args = {"--utf8", "--log-dir", PathText(logs), Root()};
     if (keepLetters) args.insert(args.begin(), "--unicode");
     const CliRun run = Run(args);
     EXPECT_EQ(run.status, 0) << run.err;
@@ -222,7 +340,7 @@ TEST_F(CliTest, Utf8OptionDecodesSequencesOnARealTree) {
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(Listing(), sorted);
     for (size_t i = 0; i < expected.size(); ++i)
-      EXPECT_EQ(ReadBytes(root / expected[i]), Utf8EscapeCases()[i].input) << expected[i];
+      EXPECT_EQ(ReadBytes(root / PathFrom(expected[i])), inputs[i]) << expected[i];
     EXPECT_TRUE(run.out.ends_with("\nFound: " + std::to_string(found) + " files.\n")) << run.out;
     const std::string folded = keepLetters ? "caf\xC3\xA9/x" : "cafe/x";
     EXPECT_NE(run.out.find("\nError renaming: " + Root() + "caf%C3%A9%2Fx -> " + folded + "\n"), std::string::npos);
@@ -233,7 +351,7 @@ TEST_F(CliTest, Utf8OptionDecodesSequencesOnARealTree) {
 
 TEST_F(CliTest, MissingFolderWarnsOnceAndRunGoesOn) {
   Make("x%20y");
-  const CliRun run = Run({"--log-dir", logs.string(), (temp / "nowhere").string(), Root()});
+  const CliRun run = Run({"--log-dir", PathText(logs), PathText(temp / "nowhere"), Root()});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_NE(run.err.find("nowhere"), std::string::npos);
@@ -243,12 +361,12 @@ TEST_F(CliTest, MissingFolderWarnsOnceAndRunGoesOn) {
 TEST_F(CliTest, EndOfNameErrorExitsOneAndKeepsTheLog) {
   Make("a/x%20y");
   Make("b/Track%2");
-  const CliRun run = Run({"--log-dir", logs.string(), Root() + "a", Root() + "b"});
+  const CliRun run = Run({"--log-dir", PathText(logs), Root() + "a", Root() + "b"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "Error decoding URL style (%XX) encoded string at position 6 " + Root() +
-                         "b/Track%2\n");
+  EXPECT_EQ(run.err, "Error decoding URL style (%XX) encoded string at position 6 " +
+                         At("b/Track%2\n"));
   EXPECT_EQ(run.out.find("files."), std::string::npos);
-  EXPECT_EQ(LogFile(), "Renamed: " + Root() + "a/x%20y -> x y\r\n");
+  EXPECT_EQ(LogFile(), "Renamed: " + At("a/x%20y -> x y\r\n"));
 }
 
 TEST_F(CliTest, UsageErrorsExitTwo) {
@@ -266,24 +384,91 @@ TEST_F(CliTest, UsageErrorsExitTwo) {
 }
 
 TEST_F(CliTest, DefaultLogFolderIsBesideTheProgram) {
-  const fs::path copy = temp / "bin" / "kestrin-cli";
+  const fs::path copy = temp / "bin" / kProgram.filename();
   fs::create_directories(copy.parent_path());
-  fs::copy_file(KESTRIN_CLI_PATH, copy);
+  fs::copy_file(kProgram, copy);
   Make("x%20y");
-  const CliRun run = Run({Root()}, copy.c_str());
+  const CliRun run = Run({Root()}, copy);
   EXPECT_EQ(run.status, 0) << run.err;
   logs = temp / "bin" / "Logs";
   EXPECT_EQ(LogFile(), "Renamed: " + Root() + "x%20y -> x y\r\n");
 }
+
+#ifdef _WIN32
+// kestrin-cli.exe takes a folder with a drive letter in any form a user
+// types it and always reports the full path with '\'.
+TEST_F(CliTest, DriveLetterFolderInEveryFormGivesTheFullPath) {
+  std::string slashed = Root();
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  ASSERT_EQ(Root()[1], ':');
+  struct Form {
+    std::string argument;
+    fs::path cwd;
+  };
+  const Form forms[] = {
+      {PathText(root), {}},                   // C:\...\tree
+      {slashed, {}},                          // C:/.../tree/
+      {"tree", temp},                         // relative to the working folder
+      {Root().substr(0, 2) + "tree", temp},   // drive-relative: C:tree
+      {Root() + "sub\\..\\.", {}},            // . and .. resolved
+  };
+  for (const Form &form : forms) {
+    Make("x%20y");
+    const CliRun run = Run({"--log-dir", PathText(logs), form.argument}, kProgram, form.cwd);
+    EXPECT_EQ(run.status, 0) << form.argument << run.err;
+    EXPECT_EQ(run.out, "Renamed: " + Root() + "x%20y -> x y\nFound: 1 files.\n") << form.argument;
+    EXPECT_EQ(Listing(), (Names{"x y"})) << form.argument;
+    fs::remove(root / "x y");
+  }
+}
+
+// The run log is in the ANSI code page with CR LF; the output is UTF-8, so
+// any name prints whole.
+TEST_F(CliTest, RunLogInAnsiCodePageOutputInUtf8) {
+  if (GetACP() != 1252) GTEST_SKIP() << "ANSI code page " << GetACP();
+  Make("caf\xC3\xA9%20x");          // café%20x
+  Make("\xE4\xB8\xAD%20y");         // 中%20y
+  const CliRun run = Run({"--unicode", "--log-dir", PathText(logs), Root()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Listing(), (Names{"caf\xC3\xA9 x", "\xE4\xB8\xAD y"}));
+  EXPECT_NE(run.out.find("Renamed: " + Root() + "caf\xC3\xA9%20x -> caf\xC3\xA9 x\n"),
+            std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Renamed: " + Root() + "\xE4\xB8\xAD%20y -> \xE4\xB8\xAD y\n"),
+            std::string::npos) << run.out;
+  const std::string log = LogFile();
+  EXPECT_NE(log.find("Renamed: " + Root() + "caf\xE9%20x -> caf\xE9 x\r\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Renamed: " + Root() + "?%20y -> ? y\r\n"), std::string::npos) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), 2);
+}
+
+TEST_F(CliTest, FolderBeyond260CharactersIsWalkedAndRenamed) {
+  std::u16string deep = kestrin::platform::Utf16(Root());
+  while (deep.size() <= 280) deep += u"a folder with a long name\\";
+  ASSERT_TRUE(kestrin::platform::CreateFolderWithParents(deep + u"sub%20dir\\"));
+  const HANDLE file = CreateFileW(kestrin::platform::ToWin32Path(deep + u"x%20y").c_str(),
+                                  GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  const CliRun run = Run({"--log-dir", PathText(logs), PathText(root)});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string deepText = kestrin::platform::Utf8(deep);
+  EXPECT_NE(run.out.find("Renamed: " + deepText + "x%20y -> x y\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Renamed: " + deepText + "sub%20dir -> sub dir\n"), std::string::npos);
+  EXPECT_TRUE(kestrin::platform::FileExists(deep + u"x y"));
+  EXPECT_TRUE(kestrin::platform::FolderExists(deep + u"sub dir"));
+}
+#endif  // _WIN32
 
 TEST_F(CliTest, EmptyFolderArgumentIsAUsageErrorAndTouchesNothing) {
   Make("x%20y");
   // As "$UNSET" gives it. Test mode without recursion keeps a faulty program
   // from renaming anything at the root it would walk instead.
   const std::vector<std::vector<std::string>> cases = {
-      {"--test", "--no-recurse", "--log-dir", logs.string(), ""},
-      {"--test", "--no-recurse", "--log-dir", logs.string(), Root(), ""},
-      {"--test", "--no-recurse", "--log-dir", logs.string(), "--", ""},
+      {"--test", "--no-recurse", "--log-dir", PathText(logs), ""},
+      {"--test", "--no-recurse", "--log-dir", PathText(logs), Root(), ""},
+      {"--test", "--no-recurse", "--log-dir", PathText(logs), "--", ""},
   };
   for (const auto &args : cases) {
     const CliRun run = Run(args);
@@ -299,16 +484,17 @@ TEST_F(CliTest, RelativeFoldersAreTakenFromTheCurrentFolder) {
   Make("a%20b");
   Make("sub/c%20d");
   const CliRun run =
-      Run({"--no-recurse", "--log-dir", logs.string(), "tree", "./tree/./sub/"}, KESTRIN_CLI_PATH, temp);
+      Run({"--no-recurse", "--log-dir", PathText(logs), "tree", "./tree/./sub/"}, kProgram, temp);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Listing(), (Names{"a b", "sub"}));
   EXPECT_EQ(Listing("sub"), (Names{"c d"}));
-  EXPECT_EQ(run.out, "Renamed: " + Root() + "a%20b -> a b\nRenamed: " + Root() +
-                         "sub/c%20d -> c d\nFound: 2 files.\n");
-  EXPECT_EQ(LogFile(), "Renamed: " + Root() + "a%20b -> a b\r\nRenamed: " + Root() +
-                           "sub/c%20d -> c d\r\n");
+  EXPECT_EQ(run.out, "Renamed: " + Root() + "a%20b -> a b\nRenamed: " +
+                         At("sub/c%20d -> c d\nFound: 2 files.\n"));
+  EXPECT_EQ(LogFile(), "Renamed: " + Root() + "a%20b -> a b\r\nRenamed: " +
+                           At("sub/c%20d -> c d\r\n"));
 }
 
+#ifndef _WIN32
 TEST_F(CliTest, StopSignalsEndTheRunWithItsLogAndStatus) {
   for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(signal);
@@ -356,5 +542,6 @@ TEST_F(CliTest, FailedWriteToStandardOutputStopsTheRun) {
   EXPECT_LT(renamed, kManyEntries);
   EXPECT_EQ(CountOf(LogFile(), "Renamed: "), renamed);
 }
+#endif  // !_WIN32
 
 }  // namespace

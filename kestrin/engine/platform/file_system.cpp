@@ -1,3 +1,6 @@
+// The POSIX file-system layer; file_system_win32.cpp is the Windows one.
+#ifndef _WIN32
+
 #include "platform/file_system.h"
 
 #include <dirent.h>
@@ -153,3 +156,5 @@ std::u16string ErrorText(int error) {
 }
 
 }  // namespace kestrin::platform
+
+#endif  // !_WIN32

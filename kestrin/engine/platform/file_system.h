@@ -1,6 +1,8 @@
 #pragma once
-// The file-system services the engine needs, on POSIX. Paths are UTF-16 and
-// are converted with ToNativeName, so names with any bytes can be reached.
+// The file-system services the engine needs. On POSIX (file_system.cpp) paths
+// are UTF-16 and are converted with ToNativeName, so names with any bytes can
+// be reached; on Windows (file_system_win32.cpp) they go to the wide Win32
+// calls as they are.
 
 #include <cerrno>
 #include <string>
@@ -9,17 +11,42 @@
 namespace kestrin::platform {
 
 // Path delimiter of this system; folder paths end with it.
+#ifdef _WIN32
+inline constexpr char16_t kPathDelimiter = u'\\';
+#else
 inline constexpr char16_t kPathDelimiter = u'/';
+#endif
+
+// True for a code unit that separates folders in a path: '/' everywhere, and
+// '\' too on Windows.
+constexpr bool IsPathDelimiter(char16_t unit) {
+  return unit == u'/' || unit == kPathDelimiter;
+}
+
+// True for a full path, one that does not depend on the current folder:
+// starting with '/' on POSIX; on Windows a drive letter with its root
+// ("C:\", "C:/") or a UNC path ("\\server\share", "\\?\C:\"). "\dir" (the
+// current drive's root) and "C:dir" (the drive's current folder) are not.
+constexpr bool IsFullPath(std::u16string_view path) {
+#ifdef _WIN32
+  if (path.size() >= 3 && path[1] == u':' && IsPathDelimiter(path[2]))
+    return (path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z');
+  return path.size() >= 2 && IsPathDelimiter(path[0]) && IsPathDelimiter(path[1]);
+#else
+  return !path.empty() && path.front() == u'/';
+#endif
+}
 
 struct FolderEntry {
   std::u16string name;
-  // True only for real folders: a symbolic link is never a folder here, so a
-  // walk never follows one.
+  // True only for real folders: a symbolic link (on Windows also a junction)
+  // is never a folder here, so a walk never follows one.
   bool isFolder = false;
 };
 
-// Every entry of one folder: "." and ".." first, then the others in the order
-// the file system returns them. A folder that cannot be opened yields nothing.
+// Every entry of one folder: "." and ".." first (also where the file system
+// has none, as in a drive root), then the others in the order the file system
+// returns them. A folder that cannot be opened yields nothing.
 class FolderEnumeration {
  public:
   explicit FolderEnumeration(std::u16string_view folder);
@@ -32,20 +59,30 @@ class FolderEnumeration {
   bool Next(FolderEntry &entry);
 
  private:
-  void *dir_ = nullptr;  // DIR*
+  void *dir_ = nullptr;  // DIR*, or the FindFirstFileW handle on Windows
   int dotsGiven_ = 0;    // how many of "." and ".." were handed out
+#ifdef _WIN32
+  // FindFirstFileW returns the first entry at once; it waits here.
+  FolderEntry first_;
+  bool hasFirst_ = false;
+#endif
 };
 
 // Renames from -> to and never replaces an existing target, files, folders and
-// symbolic links alike. Returns 0 or the errno of the failure (EEXIST when the
-// target exists).
+// symbolic links alike. Returns 0 or the system's error code of the failure:
+// the errno (EEXIST when the target exists) on POSIX, the Win32 error code
+// (ERROR_ALREADY_EXISTS, also for a name that differs only in letter case) on
+// Windows, where a target name holding a character Windows never allows in a
+// name (< > : " | ? * or a control character) gives ERROR_INVALID_NAME.
 int RenameWithoutReplacing(std::u16string_view from, std::u16string_view to);
 
+#ifndef _WIN32
 // The path RenameWithoutReplacing takes where a file system refuses
 // RENAME_NOREPLACE. It claims the target first (a hard link for files and
 // links, an empty placeholder otherwise), so an existing entry is never
 // replaced. Public so that it can be tested on any file system.
 int RenameWithoutReplacingFallback(std::u16string_view from, std::u16string_view to);
+#endif
 
 // True when an entry of that path exists and is not a folder (a symbolic
 // link counts as existing, whatever it points to).
@@ -59,7 +96,8 @@ bool CreateFolderWithParents(std::u16string_view folder);
 // The folder of the running program, ending with the path delimiter.
 std::u16string ProgramFolder();
 
-// The system's text for an errno value, in UTF-16.
+// The system's text for an error code of this layer (errno, or on Windows a
+// Win32 error code), in UTF-16.
 std::u16string ErrorText(int error);
 
 }  // namespace kestrin::platform

@@ -1,3 +1,6 @@
+// The POSIX layer; file_system_win32_test.cpp tests the Windows one.
+#ifndef _WIN32
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,3 +116,5 @@ TEST(FileSystem, ProgramFolderHoldsThisProgram) {
 
 }  // namespace
 }  // namespace kestrin::platform
+
+#endif  // !_WIN32

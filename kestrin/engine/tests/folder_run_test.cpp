@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <langinfo.h>
+#endif
 
 #include <clocale>
 #include <ctime>
@@ -11,7 +13,11 @@
 namespace kestrin {
 namespace {
 
+using testing::kSep;
+using testing::PathFrom;
+using testing::PathText;
 using testing::ReadBytes;
+using testing::Sep;
 using testing::RecordingHost;
 using testing::TempFolder;
 using testing::Utf16;
@@ -24,9 +30,11 @@ class FolderRunTest : public ::testing::Test {
   FolderRunTest() : engine(temp.folder() + u"logs") {
     root = temp.path() / "tree";
     fs::create_directory(root);
-    host.folders = {Utf16(root.string() + "/")};
+    host.folders = {Utf16(Root())};
   }
-  std::string Root() const { return root.string() + "/"; }
+  std::string Root() const { return PathText(root) + kSep; }
+  // A path below the tree, written with '/', as the run writes it.
+  std::string At(const std::string &relative) const { return Root() + Sep(relative); }
   Names Listing(const std::string &relative = {}) const { return temp.Names("tree/" + relative); }
   RunResult Run() { return engine.Run(host); }
   void Make(const std::string &relative, const std::string &content = {}) {
@@ -65,13 +73,13 @@ TEST_F(FolderRunTest, RenamesFilesAndFoldersAndWalksRenamedFolders) {
   const std::vector<std::string> lines = host.TextLinesUtf8();
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_NE(std::find(lines.begin(), lines.end(),
-                      "Renamed: " + Root() + "a b/in%20ner.txt -> in ner.txt"),
+                      "Renamed: " + At("a b/in%20ner.txt -> in ner.txt")),
             lines.end())
       << "inner line missing";
   for (const TLogRecord &record : host.records) {
     EXPECT_TRUE(record.IsFileEntry);
     EXPECT_EQ(record.ImageIndex, kImageRenamed);
-    EXPECT_TRUE(fs::exists(Utf8(record.Folder + record.NewName))) << Utf8(record.NewName);
+    EXPECT_TRUE(fs::exists(PathFrom(Utf8(record.Folder + record.NewName)))) << Utf8(record.NewName);
   }
 }
 
@@ -85,14 +93,14 @@ TEST_F(FolderRunTest, TestModeReportsEverythingAndRenamesNothing) {
   EXPECT_EQ(Listing("sub%20dir"), (Names{"file%21"}));
   const std::vector<std::string> lines = host.TextLinesUtf8();
   EXPECT_NE(std::find(lines.begin(), lines.end(),
-                      "Found: " + Root() + "sub%20dir/file%21 -> file!"),
+                      "Found: " + At("sub%20dir/file%21 -> file!")),
             lines.end());
   const auto found = std::find_if(host.records.begin(), host.records.end(),
                                   [](const TLogRecord &r) { return r.NewName == u"file%21"; });
   ASSERT_NE(found, host.records.end());
   EXPECT_EQ(found->OriginalName, u"file!");
   EXPECT_EQ(found->ImageIndex, kImageFound);
-  EXPECT_EQ(found->Folder, Utf16(Root() + "sub%20dir/"));
+  EXPECT_EQ(found->Folder, Utf16(At("sub%20dir/")));
 }
 
 TEST_F(FolderRunTest, CollisionsAndRefusedTargetsFailAndLoseNothing) {
@@ -126,7 +134,9 @@ TEST_F(FolderRunTest, ControlCharactersInDecodedNamesAreRefused) {
   // Characters that Linux allows stay allowed, C1 controls included.
   Make("c1%80name");
   Make("blank%20name");
+#ifndef _WIN32
   ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);  // the run log file in UTF-8
+#endif
   const RunResult result = Run();
   std::setlocale(LC_ALL, "C");
   EXPECT_EQ(result.found, 8);
@@ -137,13 +147,15 @@ TEST_F(FolderRunTest, ControlCharactersInDecodedNamesAreRefused) {
   EXPECT_EQ(failed, 6);
 
   // Every text-log line is one line of the run log file.
-  const std::string log = ReadBytes(Utf8(engine.LogFileName()));
+  const std::string log = ReadBytes(PathFrom(Utf8(engine.LogFileName())));
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 8) << log;
   EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), 8) << log;
+#ifndef _WIN32  // the ANSI code page of the Windows run log has no control pictures
   for (const Case &c : refused) {
     const std::string line = "Error renaming: " + Root() + c.name + " -> " + c.shownTarget + "\r\n";
     EXPECT_NE(log.find(line), std::string::npos) << line;
   }
+#endif
 }
 
 TEST_F(FolderRunTest, FoldersThatAreNotFullPathsAreNeverWalked) {
@@ -169,35 +181,45 @@ TEST_F(FolderRunTest, ARunNeverOverwritesAnotherRunsLogFile) {
   // the runs below fall into a second that already has a run log file.
   const fs::path logs = temp.path() / "logs";
   fs::create_directories(logs);
+#ifndef _WIN32
   const std::string dateFormat = nl_langinfo(D_FMT), timeFormat = nl_langinfo(T_FMT);
+#endif
   std::vector<fs::path> others;
   for (std::time_t at = std::time(nullptr), end = at + 30; at <= end; ++at) {
     std::tm moment{};
+#ifdef _WIN32
+    localtime_s(&moment, &at);
+    const char16_t *const userFormat = nullptr;  // the user's own, as a run takes it
+    const std::u16string name =
+        DatedLogFileName(u"Process ", temp.folder() + u"logs/", moment, userFormat, userFormat);
+#else
     localtime_r(&at, &moment);
-    others.push_back(Utf8(DatedLogFileName(u"Process ", temp.folder() + u"logs/", moment,
-                                           dateFormat.c_str(), timeFormat.c_str())));
-    temp.MakeFile("logs/" + others.back().filename().string(), "other run\r\n");
+    const std::u16string name = DatedLogFileName(u"Process ", temp.folder() + u"logs/", moment,
+                                                 dateFormat.c_str(), timeFormat.c_str());
+#endif
+    others.push_back(PathFrom(Utf8(name)));
+    temp.MakeFile("logs/" + PathText(others.back().filename()), "other run\r\n");
   }
 
   Make("first%20one");
   Run();
   const std::u16string firstLog = engine.LogFileName();
   EXPECT_TRUE(firstLog.ends_with(u" (2).log")) << Utf8(firstLog);
-  EXPECT_EQ(ReadBytes(Utf8(firstLog)), "Renamed: " + Root() + "first%20one -> first one\r\n");
+  EXPECT_EQ(ReadBytes(PathFrom(Utf8(firstLog))), "Renamed: " + Root() + "first%20one -> first one\r\n");
 
   Make("second%20one");
   Run();
   const std::u16string secondLog = engine.LogFileName();
   EXPECT_NE(secondLog, firstLog);
-  EXPECT_EQ(ReadBytes(Utf8(secondLog)), "Renamed: " + Root() + "second%20one -> second one\r\n");
+  EXPECT_EQ(ReadBytes(PathFrom(Utf8(secondLog))), "Renamed: " + Root() + "second%20one -> second one\r\n");
 
   // Undo writes the latest run's own file again, and only that one.
   ASSERT_EQ(host.records.size(), 2u);
   EXPECT_EQ(engine.UndoDoThisRename(host.records[1]).outcome, UndoOutcome::Renamed);
   EXPECT_EQ(engine.LogFileName(), secondLog);
-  EXPECT_EQ(ReadBytes(Utf8(secondLog)), "Renamed: " + Root() + "second%20one -> second one\r\n" +
+  EXPECT_EQ(ReadBytes(PathFrom(Utf8(secondLog))), "Renamed: " + Root() + "second%20one -> second one\r\n" +
                                             "Renamed: " + Root() + "second one -> second%20one\r\n");
-  EXPECT_EQ(ReadBytes(Utf8(firstLog)), "Renamed: " + Root() + "first%20one -> first one\r\n");
+  EXPECT_EQ(ReadBytes(PathFrom(Utf8(firstLog))), "Renamed: " + Root() + "first%20one -> first one\r\n");
   for (const fs::path &other : others) EXPECT_EQ(ReadBytes(other), "other run\r\n") << other;
 }
 
@@ -214,6 +236,9 @@ TEST_F(FolderRunTest, TwoNamesDecodingAlikeFirstWinsSecondFails) {
   EXPECT_EQ(ReadBytes(root / "c d"), Utf8(host.records[0].OriginalName) == "c%20d" ? "one" : "two");
 }
 
+// POSIX only: symbolic links and names that are not UTF-8 (the Windows
+// cases are in folder_run_win32_test.cpp).
+#ifndef _WIN32
 TEST_F(FolderRunTest, SymbolicLinksAreRenamedButNeverFollowed) {
   Make("real/f%20one");
   fs::create_directory_symlink(root, root / "real" / "loop%20link");
@@ -232,6 +257,7 @@ TEST_F(FolderRunTest, NameWithInvalidUtf8BytesStillRenames) {
   Run();
   EXPECT_EQ(Listing(), (Names{"caf\xE9 x.mp3"}));
 }
+#endif  // !_WIN32
 
 TEST_F(FolderRunTest, FoldsOnlyChangedNamesAndOnlyWithoutUnicode) {
   Make("\xC3\xA9t\xC3\xA9%20a");  // été%20a
@@ -250,16 +276,17 @@ TEST_F(FolderRunTest, FoldsOnlyChangedNamesAndOnlyWithoutUnicode) {
 TEST_F(FolderRunTest, Utf8SequencesDecodedFromTheEntryTheOptionIsOnFor) {
   Make("a/Caf%C3%A9%20x");
   Make("b/Caf%C3%A9%20x");
-  host.folders = {Utf16(Root() + "a/"), Utf16(Root() + "b/")};
+  host.folders = {Utf16(At("a/")), Utf16(At("b/"))};
   // Off by default; switched on once the walk has reached the second folder.
-  host.onMessages = [&](RecordingHost &h, int) { h.utf8 = h.statuses.back() == Utf16(Root() + "b/"); };
+  host.onMessages = [&](RecordingHost &h, int) { h.utf8 = h.statuses.back() == Utf16(At("b/")); };
   const RunResult result = Run();
   EXPECT_EQ(result.found, 2);
   EXPECT_EQ(temp.Names("tree/a"), (Names{"Caf%C3%A9 x"}));
   EXPECT_EQ(temp.Names("tree/b"), (Names{"Cafe x"}));  // decoded, then folded
-  EXPECT_EQ(host.TextLinesUtf8().back(), "Renamed: " + Root() + "b/Caf%C3%A9%20x -> Cafe x");
+  EXPECT_EQ(host.TextLinesUtf8().back(), "Renamed: " + At("b/Caf%C3%A9%20x -> Cafe x"));
 }
 
+#ifndef _WIN32  // names that are not UTF-8 exist on POSIX only
 TEST_F(FolderRunTest, Utf8SequencesNextToBytesThatAreNotUtf8RenameAndUndoLosslessly) {
   const std::string original = "caf\xE9%C3%A9 \xC3%A9.mp3";
   Make(original, "music");
@@ -274,6 +301,7 @@ TEST_F(FolderRunTest, Utf8SequencesNextToBytesThatAreNotUtf8RenameAndUndoLossles
   EXPECT_EQ(engine.UndoDoThisRename(host.records[0]).outcome, UndoOutcome::Renamed);
   EXPECT_EQ(Listing(), Names{original});
 }
+#endif
 
 TEST_F(FolderRunTest, InvalidEscapeReportedAndNameKept) {
   Make("ab%4G.txt");
@@ -298,9 +326,9 @@ TEST_F(FolderRunTest, WritesDatedRunLogWithCrLf) {
   Make("x%20y");
   Run();
   const std::u16string logFile = engine.LogFileName();
-  EXPECT_EQ(logFile.rfind(temp.folder() + u"logs/Process ", 0), 0u) << Utf8(logFile);
+  EXPECT_EQ(logFile.rfind(temp.folder() + u"logs" + platform::kPathDelimiter + u"Process ", 0), 0u) << Utf8(logFile);
   EXPECT_EQ(logFile.substr(logFile.size() - 4), u".log");
-  EXPECT_EQ(ReadBytes(Utf8(logFile)), "Renamed: " + Root() + "x%20y -> x y\r\n");
+  EXPECT_EQ(ReadBytes(PathFrom(Utf8(logFile))), "Renamed: " + Root() + "x%20y -> x y\r\n");
 }
 
 TEST_F(FolderRunTest, EmptyFolderListWritesEmptyLog) {
@@ -308,7 +336,7 @@ TEST_F(FolderRunTest, EmptyFolderListWritesEmptyLog) {
   const RunResult result = Run();
   EXPECT_EQ(result.outcome, RunOutcome::Completed);
   EXPECT_EQ(host.statuses.back(), u"Found: 0 files.");
-  EXPECT_EQ(ReadBytes(Utf8(engine.LogFileName())), "");
+  EXPECT_EQ(ReadBytes(PathFrom(Utf8(engine.LogFileName()))), "");
 }
 
 TEST_F(FolderRunTest, LogFolderThatCannotBeMadeSavesNothingSilently) {
@@ -317,31 +345,31 @@ TEST_F(FolderRunTest, LogFolderThatCannotBeMadeSavesNothingSilently) {
   Make("x%20y");
   const RunResult result = Run();
   EXPECT_EQ(result.outcome, RunOutcome::Completed);
-  EXPECT_EQ(engine.LogFileName(), temp.folder() + u"blocker/logs/");
+  EXPECT_EQ(engine.LogFileName(), temp.folder() + u"blocker/logs" + platform::kPathDelimiter);
 }
 
 TEST_F(FolderRunTest, EndOfNameErrorEndsRunButSavesWhatWasDone) {
   Make("a/first%20one");
   Make("b/Track%2");
   Make("c/later%20one");
-  host.folders = {Utf16(Root() + "a"), Utf16(Root() + "b/"), Utf16(Root() + "c/")};
+  host.folders = {Utf16(Root() + "a"), Utf16(At("b/")), Utf16(At("c/"))};
   const RunResult result = Run();
   EXPECT_EQ(result.outcome, RunOutcome::EndOfNameError);
   EXPECT_EQ(Utf8(result.errorMessage),
-            "Error decoding URL style (%XX) encoded string at position 6 " + Root() + "b/Track%2");
+            "Error decoding URL style (%XX) encoded string at position 6 " + At("b/Track%2"));
   EXPECT_FALSE(result.logSaveError);
   EXPECT_EQ(temp.Names("tree/a"), (Names{"first one"}));
   EXPECT_EQ(temp.Names("tree/c"), (Names{"later%20one"}));
-  EXPECT_EQ(host.statuses.back(), Utf16(Root() + "b/"));
+  EXPECT_EQ(host.statuses.back(), Utf16(At("b/")));
   EXPECT_EQ(host.lastProgress, 0);
-  EXPECT_EQ(ReadBytes(Utf8(engine.LogFileName())),
-            "Renamed: " + Root() + "a/first%20one -> first one\r\n");
+  EXPECT_EQ(ReadBytes(PathFrom(Utf8(engine.LogFileName()))),
+            "Renamed: " + At("a/first%20one -> first one\r\n"));
 }
 
 TEST_F(FolderRunTest, StopEndsWalkAndLaterFoldersOnlySeeTheirFirstEntry) {
   Make("a/x%20one");
   Make("b/y%20two");
-  host.folders = {Utf16(Root() + "a/"), Utf16(Root() + "b/")};
+  host.folders = {Utf16(At("a/")), Utf16(At("b/"))};
   host.onMessages = [](RecordingHost &h, int) { h.stop = true; };
   const RunResult result = Run();
   EXPECT_EQ(result.outcome, RunOutcome::Completed);
@@ -354,12 +382,12 @@ TEST_F(FolderRunTest, StopEndsWalkAndLaterFoldersOnlySeeTheirFirstEntry) {
 TEST_F(FolderRunTest, FolderListReadBetweenListedFoldersAndMissingOnesSkipped) {
   Make("a/x%20one");
   Make("b/y%20two");
-  host.folders = {Utf16(Root() + "missing/"), Utf16(Root() + "a/")};
+  host.folders = {Utf16(At("missing/")), Utf16(At("a/"))};
   bool added = false;
   // Add a folder while the process pass walks: it is handled at its turn.
   host.onMessages = [&](RecordingHost &h, int) {
     if (!added && h.statuses.size() > 2) {
-      h.folders.push_back(Utf16(Root() + "b/"));
+      h.folders.push_back(Utf16(At("b/")));
       added = true;
     }
   };

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "log_file_name.h"
+#include "platform/file_system.h"
 #include "test_support.h"
 #include "text_log.h"
 
 namespace kestrin {
 namespace {
 
+using testing::PathFrom;
 using testing::ReadBytes;
 using testing::TempFolder;
 using testing::Utf16;
@@ -27,10 +32,18 @@ TEST(DatedLogFileName, JoinsDateAndTimeAndSanitizes) {
   moment.tm_hour = 7;
   moment.tm_min = 19;
   moment.tm_sec = 55;
+#ifdef _WIN32
+  // The Windows date and time pictures, as a user sets them.
+  EXPECT_EQ(DatedLogFileName(u"Process ", u"C:\\logs\\", moment, u"yyyy.MM.dd.", u"H:mm:ss"),
+            u"C:\\logs\\Process 2010.07.22.7_19_55.log");
+  EXPECT_EQ(DatedLogFileName(u"Process ", u"C:\\logs", moment, u"M/d/yyyy", u"h:mm:ss tt"),
+            u"C:\\logs\\Process 7_22_20107_19_55 AM.log");
+#else
   EXPECT_EQ(DatedLogFileName(u"Process ", u"/logs/", moment, "%Y.%m.%d.", "%-H:%M:%S"),
             u"/logs/Process 2010.07.22.7_19_55.log");
   EXPECT_EQ(DatedLogFileName(u"Process ", u"/logs", moment, "%-m/%-d/%Y", "%-I:%M:%S %p"),
             u"/logs/Process 7_22_20107_19_55 AM.log");
+#endif
   // The current locale's formats give a name in the folder too.
   const std::u16string now = DatedLogFileName(u"Process ", u"/logs/");
   EXPECT_EQ(now.rfind(u"/logs/Process ", 0), 0u);
@@ -49,6 +62,21 @@ class TextLogSave : public ::testing::Test {
   TempFolder temp;
 };
 
+#ifdef _WIN32
+TEST_F(TextLogSave, WritesCrLfInAnsiCodePageWithoutBom) {
+  // The expected bytes are those of the western code page that Wine and an
+  // English Windows use.
+  if (GetACP() != 1252) GTEST_SKIP() << "ANSI code page " << GetACP();
+  TextLog log;
+  log.Add(u"Found: C:\\x\\My%20Song.mp3 -> My Song.mp3");
+  log.Add(u"caf\u00E9 \u20AC \u4E2D");
+  const std::u16string path = temp.folder() + u"ansi.log";
+  EXPECT_FALSE(log.SaveToFile(path));
+  // What the code page cannot hold becomes its default character "?".
+  EXPECT_EQ(ReadBytes(PathFrom(Utf8(path))),
+            "Found: C:\\x\\My%20Song.mp3 -> My Song.mp3\r\ncaf\xE9 \x80 ?\r\n");
+}
+#else
 TEST_F(TextLogSave, WritesCrLfInLocaleCharsetWithoutBom) {
   TextLog log;
   log.Add(u"Found: /x/My%20Song.mp3 -> My Song.mp3");
@@ -66,6 +94,7 @@ TEST_F(TextLogSave, WritesCrLfInLocaleCharsetWithoutBom) {
   EXPECT_EQ(ReadBytes(temp.path() / "ascii.log"),
             "Found: /x/My%20Song.mp3 -> My Song.mp3\r\ncaf? ? raw\xE9\r\n");
 }
+#endif
 
 TEST_F(TextLogSave, EmptyLogGivesEmptyFileAndOverwrites) {
   const std::u16string path = temp.folder() + u"run.log";
@@ -78,10 +107,21 @@ TEST_F(TextLogSave, ControlCharactersAreWrittenVisiblyOnTheirLine) {
   TextLog log;
   log.Add(u"Error renaming: /x/a%0Ab -> a\nb");
   log.Add(u"cr\r nul" + std::u16string(1, u'\0') + u" del\x7F c1\x85");
+#ifdef _WIN32
+  // The ANSI code page holds no control pictures: each becomes "?", and every
+  // line still stays one line.
+  EXPECT_FALSE(log.SaveToFile(temp.folder() + u"run.log"));
+  const std::string bytes = ReadBytes(temp.path() / "run.log");
+  EXPECT_TRUE(bytes.starts_with("Error renaming: /x/a%0Ab -> a?b\r\ncr? nul? del? c1")) << bytes;
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 2) << bytes;
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), 2) << bytes;
+  EXPECT_EQ(bytes.find('\0'), std::string::npos);
+#else
   ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
   EXPECT_FALSE(log.SaveToFile(temp.folder() + u"run.log"));
   EXPECT_EQ(ReadBytes(temp.path() / "run.log"),
             "Error renaming: /x/a%0Ab -> a\u240Ab\r\ncr\u240D nul\u2400 del\u2421 c1\xC2\x85\r\n");
+#endif
   EXPECT_EQ(log.Lines()[0], u"Error renaming: /x/a%0Ab -> a\nb");  // kept as it is in memory
 }
 
@@ -104,7 +144,16 @@ TEST_F(TextLogSave, FailureNamesTheFile) {
   const std::u16string path = temp.folder() + u"missing/run.log";
   const std::optional<std::u16string> error = TextLog().SaveToFile(path);
   ASSERT_TRUE(error);
+#ifdef _WIN32
+  EXPECT_EQ(*error, u"Cannot create file \"" + path + u"\". " +
+                        platform::ErrorText(ERROR_PATH_NOT_FOUND));
+  // The system's text stands on one line: no line break left at its end.
+  const std::u16string reason = platform::ErrorText(ERROR_PATH_NOT_FOUND);
+  EXPECT_FALSE(reason.empty());
+  EXPECT_EQ(reason.find_first_of(u"\r\n"), std::u16string::npos);
+#else
   EXPECT_EQ(Utf8(*error), "Cannot create file \"" + Utf8(path) + "\". No such file or directory");
+#endif
   EXPECT_TRUE(TextLog().SaveToFile(u""));
 }
 

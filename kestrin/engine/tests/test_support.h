@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/native_names.h"
 #include "rename_engine.h"
 
@@ -16,6 +18,14 @@ namespace kestrin::testing {
 namespace fs = std::filesystem;
 using platform::Utf16;
 using platform::Utf8;
+
+// The path delimiter of this system as text, for expected log lines.
+inline const std::string kSep(1, static_cast<char>(platform::kPathDelimiter));
+// A relative path written with '/', with this system's delimiter.
+std::string Sep(std::string relative);
+// A path as UTF-8 text, and back (on Windows not through the ANSI code page).
+std::string PathText(const fs::path &path);
+fs::path PathFrom(const std::string &utf8);
 
 // A fresh folder under the system's temporary folder, removed afterwards.
 class TempFolder {
@@ -26,9 +36,10 @@ class TempFolder {
   TempFolder &operator=(const TempFolder &) = delete;
 
   const fs::path &path() const { return path_; }
-  // The folder as the engine sees it: UTF-16, ending with '/'.
-  std::u16string folder() const { return Utf16(path_.string() + "/"); }
-  // Creates an empty file (parents included) at a relative path; returns its path.
+  // The folder as the engine sees it: UTF-16, ending with the path delimiter.
+  std::u16string folder() const { return Utf16(PathText(path_) + kSep); }
+  // Creates an empty file (parents included) at a relative path (UTF-8, with
+  // '/'); returns its path.
   fs::path MakeFile(const std::string &relative, const std::string &content = {}) const;
   fs::path MakeFolder(const std::string &relative) const;
   bool Exists(const std::string &relative) const;
@@ -38,6 +49,10 @@ class TempFolder {
  private:
   fs::path path_;
 };
+
+// Removes a folder and everything in it, also below 260 characters on
+// Windows. Errors are ignored.
+void RemoveTree(const fs::path &folder);
 
 // Reads a whole file as bytes.
 std::string ReadBytes(const fs::path &path);

@@ -5,7 +5,11 @@
 namespace kestrin {
 namespace {
 
+using testing::kSep;
+using testing::PathFrom;
+using testing::PathText;
 using testing::ReadBytes;
+using testing::Sep;
 using testing::RecordingHost;
 using testing::TempFolder;
 using testing::Utf16;
@@ -17,10 +21,12 @@ class UndoRenameTest : public ::testing::Test {
  protected:
   UndoRenameTest() : engine(temp.folder() + u"logs/") {
     root = temp.MakeFolder("tree");
-    host.folders = {Utf16(root.string() + "/")};
+    host.folders = {Utf16(Root())};
   }
-  std::string Root() const { return root.string() + "/"; }
-  std::string LogText() const { return ReadBytes(Utf8(engine.LogFileName())); }
+  std::string Root() const { return PathText(root) + kSep; }
+  // A path below the tree, written with '/', as the run writes it.
+  std::string At(const std::string &relative) const { return Root() + Sep(relative); }
+  std::string LogText() const { return ReadBytes(PathFrom(Utf8(engine.LogFileName()))); }
 
   TempFolder temp;
   fs::path root;
