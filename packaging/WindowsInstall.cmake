@@ -15,3 +15,30 @@ if(TARGET sondral)
   install(FILES ${_def} DESTINATION ${_arch} RENAME Sondral.def)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
 endif()
+
+# Kestrin, portable: a kestrin folder per architecture (x86\kestrin\,
+# x64\kestrin\) with kestrin-cli.exe, Vantrel.dll and, where the build has
+# the window, kestrin.exe. It carries no "installed" marker, so the programs
+# keep kestrin.ini and Logs\ beside themselves. The setup program
+# (windows/kestrin-setup.nsi) installs the same files.
+if(TARGET kestrin-cli)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(_kestrin_dir x64/kestrin)
+  else()
+    set(_kestrin_dir x86/kestrin)
+  endif()
+  set(_kestrin_programs kestrin-cli)
+  foreach(_program IN ITEMS kestrin vantrel)
+    if(TARGET ${_program})
+      list(APPEND _kestrin_programs ${_program})
+    endif()
+  endforeach()
+  install(TARGETS ${_kestrin_programs} RUNTIME DESTINATION ${_kestrin_dir} LIBRARY DESTINATION ${_kestrin_dir})
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+endif()
+
+# The 64-bit setup program, built from the just-built files, installed and
+# uninstalled silently under wine64 on every test run.
+if(BUILD_TESTING AND NOT WINDOWS_SMOKE_ONLY AND CMAKE_SIZEOF_VOID_P EQUAL 8 AND TARGET kestrin-cli AND TARGET vantrel)
+  add_subdirectory(windows)
+endif()
