@@ -13,6 +13,7 @@ packages=(
   python3 python3-mutagen eyed3 id3v2 libtag1-dev
   detox convmv gnuplot-nox
   dpkg-dev lintian desktop-file-utils
+  nsis
 )
 [ "${1:-}" = "--print" ] && { printf '%s\n' "${packages[@]}"; exit 0; }
 missing=()
