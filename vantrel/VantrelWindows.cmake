@@ -20,7 +20,8 @@ function(vantrel_dll target output_dir)
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME Vantrel PREFIX ""
     RUNTIME_OUTPUT_DIRECTORY ${output_dir}
-    LIBRARY_OUTPUT_DIRECTORY ${output_dir})
+    LIBRARY_OUTPUT_DIRECTORY ${output_dir}
+    ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${target})
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     target_link_options(${target} PRIVATE -Wl,--enable-stdcall-fixup)
   endif()

@@ -39,11 +39,11 @@ std::string HomeFolder() {
   return "/";
 }
 
+#ifndef _WIN32
 std::u16string KestrinFolderUnder(const char *variable, const char *fallback) {
   return XdgBaseFolder(variable, fallback) + u"kestrin/";
 }
-
-#ifdef _WIN32
+#else
 // "<known folder>\Kestrin\" (%APPDATA%, %LOCALAPPDATA%), or the program's own
 // folder should the shell not know the folder.
 std::u16string KestrinFolderIn(const KNOWNFOLDERID &known) {

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "vantrel.h"
 
@@ -34,19 +36,46 @@ std::wstring TextOf(const VantrelChar *text) {
   return text ? std::wstring(reinterpret_cast<const wchar_t *>(text)) : std::wstring();
 }
 
-// Waits for a top-level window with the caption, then sends it the command
-// (IDOK, IDCANCEL) as its button would. Reports whether it found one.
+// The visible top-level windows of this process, with their captions.
+std::vector<std::pair<HWND, std::wstring>> OwnWindows() {
+  std::vector<std::pair<HWND, std::wstring>> windows;
+  EnumWindows(
+      [](HWND window, LPARAM found) -> BOOL {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == GetCurrentProcessId() && IsWindowVisible(window)) {
+          wchar_t caption[256] = {};
+          GetWindowTextW(window, caption, 256);
+          reinterpret_cast<std::vector<std::pair<HWND, std::wstring>> *>(found)->emplace_back(window, caption);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+// Waits for the dialog, a window of this process, and sends it the command
+// (IDOK, IDCANCEL) as its button would. Reports the caption it saw; a dialog
+// that does not close on the command is cancelled, so a test never hangs.
 class TDialogAnswerer {
  public:
-  TDialogAnswerer(std::wstring caption, WPARAM command)
-      : caption_(std::move(caption)), thread_([this, command] {
+  explicit TDialogAnswerer(WPARAM command, std::wstring typed = {})
+      : typed_(std::move(typed)), thread_([this, command] {
           const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
           while (std::chrono::steady_clock::now() < deadline) {
-            if (HWND window = FindWindowW(nullptr, caption_.c_str()); window && IsWindowVisible(window)) {
-              found_ = true;
+            const auto windows = OwnWindows();
+            if (!windows.empty()) {
+              const HWND window = windows.front().first;
+              caption_ = windows.front().second;
               // Let the dialog finish filling itself before it is answered.
               std::this_thread::sleep_for(std::chrono::milliseconds(500));
+              if (!typed_.empty()) TypeName(window);
               PostMessageW(window, WM_COMMAND, command, 0);
+              for (int i = 0; i < 100 && IsWindow(window); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              if (IsWindow(window)) {
+                closedByCommand_ = false;
+                PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+              }
               return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -56,11 +85,30 @@ class TDialogAnswerer {
   void Join() {
     if (thread_.joinable()) thread_.join();
   }
-  bool Found() const { return found_; }
+  // The dialog's caption; empty when none appeared.
+  const std::wstring &Caption() const { return caption_; }
+  bool ClosedByCommand() const { return closedByCommand_; }
 
  private:
+  // Types the name into the dialog's file name box, as a user would.
+  void TypeName(HWND dialog) {
+    HWND edit = nullptr;
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM found) -> BOOL {
+          wchar_t className[32] = {};
+          GetClassNameW(child, className, 32);
+          if (_wcsicmp(className, L"Edit") != 0 || !IsWindowVisible(child)) return TRUE;
+          *reinterpret_cast<HWND *>(found) = child;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&edit));
+    if (edit) SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed_.c_str()));
+  }
+
+  std::wstring typed_;
   std::wstring caption_;
-  std::atomic<bool> found_{false};
+  std::atomic<bool> closedByCommand_{true};
   std::thread thread_;
 };
 
@@ -128,11 +176,13 @@ TEST_F(VantrelDllTest, ParamsRecordIsEmptiedAndSettingsWindowHasNone) {
 }
 
 // The folder dialog shows the record's caption and starts in its InitialDir:
-// confirming it chooses that folder, which comes back with its delimiter.
+// the folder typed there by its bare name comes back as a full path with its
+// delimiter.
 TEST_F(VantrelDllTest, FolderDialogReadsTheRecordAndReturnsTheChosenFolder) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / L"vantrel-test Ä folder";
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / L"vantrel-test \u00c4 folder";
   std::filesystem::create_directories(folder);
-  const std::wstring initialDir = folder.wstring();
+  const std::wstring initialDir = folder.parent_path().wstring();
+  const std::wstring chosen = folder.wstring();
   const std::wstring title = L"Vantrel folder – choose \u00c4";
 
   TOpenDialogParams params{};
@@ -142,14 +192,15 @@ TEST_F(VantrelDllTest, FolderDialogReadsTheRecordAndReturnsTheChosenFolder) {
   params.DialogGUID = {0xA27B069B, 0xE607, 0x4E52, {0x80, 0x13, 0x61, 0x34, 0xF3, 0xEB, 0x3E, 0xC4}};
   TOpenDialogResults results{};
   ASSERT_NE(InitResults(&results, 10, 0), 0);
-  TDialogAnswerer answerer(title, IDOK);
-  FolderDialog(params, &results);
+  TDialogAnswerer answerer(IDOK, folder.filename().wstring());
+  EXPECT_NE(FolderDialog(params, &results), 0);
   answerer.Join();
-  ASSERT_TRUE(answerer.Found()) << "no dialog with the record's caption appeared";
+  EXPECT_EQ(answerer.Caption(), title) << "the dialog shows the record's caption";
+  ASSERT_TRUE(answerer.ClosedByCommand()) << "OK did not close the dialog";
   ASSERT_NE(results.Confirmed, 0);
-  EXPECT_EQ(TextOf(results.Name), initialDir + L"\\");
-  EXPECT_EQ(TextOf(results.Files), initialDir + L"\\");
-  EXPECT_EQ(results.Files[initialDir.size() + 2], 0) << "the list ends with an empty string";
+  EXPECT_EQ(TextOf(results.Name), chosen + L"\\");
+  EXPECT_EQ(TextOf(results.Files), chosen + L"\\");
+  EXPECT_EQ(results.Files[chosen.size() + 2], 0) << "the list ends with an empty string";
   EXPECT_EQ(results.FileCount, 1);
   FreeResults(&results);
   std::filesystem::remove(folder);
@@ -162,10 +213,11 @@ TEST_F(VantrelDllTest, CancelledFolderDialogConfirmsNothing) {
   params.DialogType = 2;
   TOpenDialogResults results{};
   ASSERT_NE(InitResults(&results, 10, 0), 0);
-  TDialogAnswerer answerer(title, IDCANCEL);
+  TDialogAnswerer answerer(IDCANCEL);
   EXPECT_EQ(FolderDialog(params, &results), 0);
   answerer.Join();
-  ASSERT_TRUE(answerer.Found());
+  EXPECT_EQ(answerer.Caption(), title);
+  EXPECT_TRUE(answerer.ClosedByCommand());
   EXPECT_EQ(results.Confirmed, 0);
   EXPECT_EQ(results.Name, nullptr);
   EXPECT_EQ(results.FileCount, 0);
@@ -183,9 +235,10 @@ TEST_F(VantrelDllTest, DialogNotModalIsShownAndReturnsAtOnce) {
   EXPECT_NE(FolderDialog(params, nullptr), 0);
   const std::wstring caption = title;
   title.assign(title.size(), L'x');  // the host's text is gone
-  TDialogAnswerer answerer(caption, IDCANCEL);
+  TDialogAnswerer answerer(IDCANCEL);
   answerer.Join();
-  EXPECT_TRUE(answerer.Found());
+  EXPECT_EQ(answerer.Caption(), caption);
+  EXPECT_TRUE(answerer.ClosedByCommand());
   // The dialog's thread ends once it is closed.
   for (int i = 0; i < 200 && FindWindowW(nullptr, caption.c_str()); ++i) Sleep(50);
   EXPECT_EQ(FindWindowW(nullptr, caption.c_str()), nullptr);

@@ -70,7 +70,7 @@ std::string ReportOfCopyIn(const fs::path &folder) {
 
 TEST(DataFoldersWin32, InstalledCopyKeepsItsFilesInTheUsersFolders) {
   TempFolder temp;
-  const fs::path bin = fs::path(temp.folder().begin(), temp.folder().end()) / L"Program Files" / L"Kestrin";
+  const fs::path bin = fs::path(temp.folder()) / L"Program Files" / L"Kestrin";
   fs::create_directories(bin);
   const std::string binText = platform::ToNativeName(bin.u16string() + u"\\");
 
