@@ -2,8 +2,9 @@
 # the build's width (PE32 for i386, PE32+ for x86-64) that exports exactly
 # the expected entry points under their plain names (no leading underscore,
 # no @bytes) and imports nothing but Windows system DLLs.
-# Arguments: LIBRARY, TOOL (objdump), BITS (4 or 8), NAMES (;-separated).
+# Arguments: LIBRARY, TOOL (objdump), BITS (4 or 8), NAMES (comma-separated).
 cmake_policy(VERSION 3.25)
+string(REPLACE "," ";" NAMES "${NAMES}")
 
 execute_process(COMMAND "${TOOL}" -p "${LIBRARY}" OUTPUT_VARIABLE table RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
