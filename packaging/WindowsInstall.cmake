@@ -33,8 +33,8 @@ if(TARGET kestrin-cli)
       list(APPEND _kestrin_programs ${_program})
     endif()
   endforeach()
-  install(TARGETS ${_kestrin_programs} RUNTIME DESTINATION ${_kestrin_dir} LIBRARY DESTINATION ${_kestrin_dir})
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+  install(TARGETS ${_kestrin_programs} RUNTIME DESTINATION ${_kestrin_dir} COMPONENT kestrin)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . COMPONENT kestrin)
 endif()
 
 # The 64-bit setup program, built from the just-built files, installed and
