@@ -1,7 +1,8 @@
 // Vantrel.dll as a host sees it: loaded by name, its entry points bound by
 // their plain names, the records handed over as vantrel.h lays them out. The
-// dialogs are the system's own; a watcher thread finds each by its caption
-// and answers it as a user would.
+// dialogs are the system's own (Wine's, under Xvfb); a watcher thread finds
+// each among this process's windows, reads its caption and answers it as a
+// user would.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ class TDialogAnswerer {
               std::this_thread::sleep_for(std::chrono::milliseconds(500));
               if (!typed_.empty()) TypeName(window);
               PostMessageW(window, WM_COMMAND, command, 0);
-              for (int i = 0; i < 100 && IsWindow(window); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              for (int i = 0; i < 400 && IsWindow(window); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
               if (IsWindow(window)) {
                 closedByCommand_ = false;
                 PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
@@ -240,7 +241,7 @@ TEST_F(VantrelDllTest, DialogNotModalIsShownAndReturnsAtOnce) {
   EXPECT_EQ(answerer.Caption(), caption);
   EXPECT_TRUE(answerer.ClosedByCommand());
   // The dialog's thread ends once it is closed.
-  for (int i = 0; i < 200 && FindWindowW(nullptr, caption.c_str()); ++i) Sleep(50);
+  for (int i = 0; i < 400 && FindWindowW(nullptr, caption.c_str()); ++i) Sleep(50);
   EXPECT_EQ(FindWindowW(nullptr, caption.c_str()), nullptr);
 }
 
