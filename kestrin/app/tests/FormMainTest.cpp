@@ -3,6 +3,7 @@
 
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -77,6 +78,27 @@ TEST_F(FormMainTest, FirstStartShowsTheDesign) {
   EXPECT_EQ(header->sectionSize(2), 240);
   EXPECT_TRUE(header->sectionsMovable());
   EXPECT_EQ(form.FolderList().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Folders"));
+}
+
+// The " Options: " box draws the frame a group box has, around everything
+// in it, so that its caption reads as the caption of that frame.
+TEST_F(FormMainTest, OptionsGroupBoxDrawsItsFrame) {
+  TFormMain &form = OpenWindow();
+  QGroupBox *box = form.GroupBoxContainer;
+  EXPECT_FALSE(box->isFlat());
+  const QImage image = box->grab().toImage();
+  const QColor background = image.pixelColor(box->width() / 2, box->height() - 4);
+  // Along each side, in the margin between the edge and the panels inside.
+  const auto lineSeen = [&](QPoint from, QPoint step, int steps) {
+    for (QPoint at = from; steps-- > 0; at += step)
+      if (image.pixelColor(at) != background) return true;
+    return false;
+  };
+  const QRect panel = form.PanelContainer->geometry();
+  EXPECT_TRUE(lineSeen(QPoint(0, panel.center().y()), QPoint(1, 0), panel.left())) << "left";
+  EXPECT_TRUE(lineSeen(QPoint(box->width() - 1, panel.center().y()), QPoint(-1, 0), box->width() - panel.right() - 1))
+      << "right";
+  EXPECT_TRUE(lineSeen(QPoint(panel.left() + 2, box->height() - 1), QPoint(0, -1), 3)) << "bottom";
 }
 
 TEST_F(FormMainTest, ButtonsCarryTheirHintsAndIcons) {
