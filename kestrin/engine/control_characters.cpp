@@ -17,7 +17,7 @@ std::u16string ShowControlCharacters(std::u16string_view text) {
       shown += u'\u2421';
     } else if (unit < 0x20) {
       shown += static_cast<char16_t>(0x2400 + unit);
-    } else if (unit >= 0x80 && unit <= 0x9F) {
+    } else if (IsC1ControlCharacter(unit)) {
       shown += u"<U+00";
       shown += kHexDigits[unit >> 4];
       shown += kHexDigits[unit & 0xF];

@@ -45,7 +45,7 @@ std::optional<std::u16string> RenameEngine::SaveRunLog() {
 std::u16string RefusedTargetNameReason(const std::u16string &name) {
   for (const char16_t unit : name) {
     if (unit == u'\\' || unit == u'/') return u"the new name holds \"/\" or \"\\\"";
-    if (IsControlCharacter(unit)) {
+    if (IsControlCharacter(unit) || IsC1ControlCharacter(unit)) {
       static constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
       std::u16string reason = u"the new name holds the control character U+00";
       reason += kHexDigits[unit >> 4];

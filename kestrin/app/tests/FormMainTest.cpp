@@ -1,6 +1,9 @@
 // The main window: layout, folder list, settings file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
@@ -80,25 +83,32 @@ TEST_F(FormMainTest, FirstStartShowsTheDesign) {
   EXPECT_EQ(form.FolderList().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Folders"));
 }
 
-// The " Options: " box draws the frame a group box has, around everything
-// in it, so that its caption reads as the caption of that frame.
+// The " Options: " box draws the frame a group box has around everything in
+// it, as plainly as the views inside draw theirs, so that its caption reads
+// as the caption of that frame.
 TEST_F(FormMainTest, OptionsGroupBoxDrawsItsFrame) {
   TFormMain &form = OpenWindow();
   QGroupBox *box = form.GroupBoxContainer;
   EXPECT_FALSE(box->isFlat());
   const QImage image = box->grab().toImage();
   const QColor background = image.pixelColor(box->width() / 2, box->height() - 4);
-  // Along each side, in the margin between the edge and the panels inside.
-  const auto lineSeen = [&](QPoint from, QPoint step, int steps) {
-    for (QPoint at = from; steps-- > 0; at += step)
-      if (image.pixelColor(at) != background) return true;
-    return false;
-  };
+  // How far a pixel stands out from the background: the view's own frame
+  // (its left edge) sets the measure.
+  const auto contrast = [&](QPoint at) { return std::abs(image.pixelColor(at).lightness() - background.lightness()); };
   const QRect panel = form.PanelContainer->geometry();
-  EXPECT_TRUE(lineSeen(QPoint(0, panel.center().y()), QPoint(1, 0), panel.left())) << "left";
-  EXPECT_TRUE(lineSeen(QPoint(box->width() - 1, panel.center().y()), QPoint(-1, 0), box->width() - panel.right() - 1))
-      << "right";
-  EXPECT_TRUE(lineSeen(QPoint(panel.left() + 2, box->height() - 1), QPoint(0, -1), 3)) << "bottom";
+  const int viewFrame = contrast(QPoint(panel.left(), panel.center().y()));
+  ASSERT_GT(viewFrame, 20);
+  // The strongest line along each side, in the margin between the edge and
+  // the panels inside.
+  const auto line = [&](QPoint from, QPoint step, int steps) {
+    int strongest = 0;
+    for (QPoint at = from; steps-- > 0; at += step) strongest = std::max(strongest, contrast(at));
+    return strongest;
+  };
+  EXPECT_GE(line(QPoint(0, panel.center().y()), QPoint(1, 0), panel.left()), viewFrame) << "left";
+  EXPECT_GE(line(QPoint(box->width() - 1, panel.center().y()), QPoint(-1, 0), box->width() - panel.right() - 1),
+            viewFrame) << "right";
+  EXPECT_GE(line(QPoint(panel.left() + 2, box->height() - 1), QPoint(0, -1), 4), viewFrame) << "bottom";
 }
 
 TEST_F(FormMainTest, ButtonsCarryTheirHintsAndIcons) {
