@@ -22,7 +22,8 @@ const char kUsageText[] =
     "  --help          show this text\n"
     "  --version       show the program's name and version\n"
     "\n"
-    "A relative FOLDER is taken from the current folder.\n"
+    "A relative FOLDER is taken from the current folder; each FOLDER is shown as\n"
+    "a full path without \".\" and \"..\" steps.\n"
     "Every log line goes to standard output, then \"Found: N files.\".\n"
 #ifdef _WIN32
     "Ctrl-C, Ctrl-Break and closing the console stop the run after the entry\n"
