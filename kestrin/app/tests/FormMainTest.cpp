@@ -1,9 +1,12 @@
 // The main window: layout, folder list, settings file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
@@ -187,6 +190,22 @@ TEST_F(FormMainTest, LayoutFollowsTheWindowsSize) {
   form.resize(100, 100);
   EXPECT_EQ(form.size(), QSize(566, 350));
   EXPECT_GE(form.VirtualStringTreeLog->height(), 50);
+}
+
+// The first close of an installed program makes its configuration folder
+// (under $XDG_CONFIG_HOME): private to the user, as the XDG rules ask.
+TEST_F(FormMainTest, SettingsFolderIsMadePrivateToTheUser) {
+  TFormMain &form = OpenWindow(Temp.Path() + QStringLiteral("config/kestrin/kestrin.ini"));
+  const mode_t previous = umask(0);
+  const bool closed = form.close();
+  umask(previous);
+  ASSERT_TRUE(closed);
+  EXPECT_TRUE(QFileInfo::exists(Temp.Path() + QStringLiteral("config/kestrin/kestrin.ini")));
+  for (const char *level : {"config", "config/kestrin"}) {
+    struct stat info {};
+    ASSERT_EQ(stat(QFile::encodeName(Temp.Path() + QString::fromLatin1(level)).constData(), &info), 0) << level;
+    EXPECT_EQ(info.st_mode & 07777, 0700u) << level;
+  }
 }
 
 TEST_F(FormMainTest, SettingsRoundTrip) {
