@@ -1,9 +1,6 @@
 #include "cli_options.h"
 
-#ifndef _WIN32
-#include <stdlib.h>
-#endif
-
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 
