@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -223,6 +224,60 @@ TEST_F(VantrelDllTest, CancelledFolderDialogConfirmsNothing) {
   EXPECT_EQ(results.Name, nullptr);
   EXPECT_EQ(results.FileCount, 0);
   FreeResults(&results);
+}
+
+// The open and save kinds: the filter list and its index cross in both
+// directions (zero-based at the boundary), a typed name comes back as a full
+// path, and the save dialog adds the default extension.
+TEST_F(VantrelDllTest, OpenAndSaveDialogsHandOverFilterAndDefaultExtension) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / L"vantrel-test files";
+  std::filesystem::create_directories(folder);
+  std::FILE *song = _wfopen((folder / L"song.mp3").c_str(), L"wb");
+  ASSERT_NE(song, nullptr);
+  std::fclose(song);
+  const std::wstring initialDir = folder.wstring(), filter = L"Text files|*.txt|Audio|*.mp3;*.ogg";
+  const auto open = library.Bind<TVantrelOpenDialog>("Vantrel_OpenDialog");
+  const auto save = library.Bind<TVantrelSaveDialog>("Vantrel_SaveDialog");
+
+  const std::wstring openTitle = L"Vantrel open";
+  TOpenDialogParams params{};
+  params.InitialDir = Utf16(initialDir);
+  params.Filter = Utf16(filter);
+  params.FilterIndex = 1;
+  params.DialogTitle = Utf16(openTitle);
+  TOpenDialogResults results{};
+  ASSERT_NE(InitResults(&results, 10, 0), 0);
+  {
+    TDialogAnswerer answerer(IDOK, L"song.mp3");
+    EXPECT_NE(open(params, &results), 0);
+    answerer.Join();
+    EXPECT_EQ(answerer.Caption(), openTitle);
+    EXPECT_TRUE(answerer.ClosedByCommand());
+  }
+  EXPECT_NE(results.Confirmed, 0);
+  EXPECT_EQ(TextOf(results.Name), (folder / L"song.mp3").wstring());
+  EXPECT_EQ(results.FileCount, 1);
+  EXPECT_EQ(results.FilterIndex, 1);
+  FreeResults(&results);
+
+  const std::wstring saveTitle = L"Vantrel save", defaultExt = L"txt";
+  params.DialogTitle = Utf16(saveTitle);
+  params.DefaultExt = Utf16(defaultExt);
+  params.FilterIndex = 0;
+  params.DialogType = 1;
+  ASSERT_NE(InitResults(&results, 10, 0), 0);
+  {
+    TDialogAnswerer answerer(IDOK, L"notes");
+    EXPECT_NE(save(params, &results), 0);
+    answerer.Join();
+    EXPECT_EQ(answerer.Caption(), saveTitle);
+    EXPECT_TRUE(answerer.ClosedByCommand());
+  }
+  EXPECT_NE(results.Confirmed, 0);
+  EXPECT_EQ(TextOf(results.Name), (folder / L"notes.txt").wstring());
+  EXPECT_EQ(results.FilterIndex, 0);
+  FreeResults(&results);
+  std::filesystem::remove_all(folder);
 }
 
 // Not modal: the call returns at once, saying the dialog was shown; the
