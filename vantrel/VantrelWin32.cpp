@@ -276,19 +276,19 @@ bool ShowWithoutWaiting(TRequest request) {
 }
 
 int32_t ShowDialog(const TOpenDialogParams &params, TOpenDialogResults *results, TDialogKind kind) {
-  TRequest request = RequestOf(params, kind);
-  if (HasOption(params.Options, VANTREL_OF_NOT_MODAL)) return ShowWithoutWaiting(std::move(request)) ? 1 : 0;
-  if (!results || !results->LibraryStorage) return 0;
-  results->Confirmed = 0;
-  TComApartment apartment;
-  TChoice choice;
   try {
+    TRequest request = RequestOf(params, kind);
+    if (HasOption(params.Options, VANTREL_OF_NOT_MODAL)) return ShowWithoutWaiting(std::move(request)) ? 1 : 0;
+    if (!results || !results->LibraryStorage) return 0;
+    results->Confirmed = 0;
+    TComApartment apartment;
+    TChoice choice;
     if (!RunDialog(request, choice)) return 0;
     StoreResults(results, choice);
+    return 1;
   } catch (...) {  // out of memory: nothing crosses the boundary
     return 0;
   }
-  return 1;
 }
 
 }  // namespace
