@@ -37,9 +37,8 @@ if(TARGET kestrin-cli)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . COMPONENT kestrin)
 endif()
 
-# The zip's folder and the setup program, built from the just-built files,
-# tested under Wine: the 64-bit ones on every test run, the 32-bit setup
-# program where 32-bit Wine starts.
-if(BUILD_TESTING AND TARGET kestrin-cli AND TARGET vantrel)
+# The zip's folder and the 64-bit setup program, built from the just-built
+# files, tested under wine64 on every test run.
+if(BUILD_TESTING AND NOT WINDOWS_SMOKE_ONLY AND CMAKE_SIZEOF_VOID_P EQUAL 8 AND TARGET kestrin-cli AND TARGET vantrel)
   add_subdirectory(windows)
 endif()

@@ -5,8 +5,7 @@
 # and the 64-bit Sondral.dll with their import libraries and .def files,
 # sondral.h and the licence, and Kestrin for Windows in x86\kestrin\ and
 # x64\kestrin\ (kestrin.exe where built, kestrin-cli.exe, Vantrel.dll);
-# and the setup programs (NSIS): kestrin-<version>-setup.exe (64-bit) and
-# kestrin-<version>-x86-setup.exe (32-bit).
+# and kestrin-<version>-setup.exe, the 64-bit setup program (NSIS).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -34,7 +33,5 @@ done
 (cd "$out" && cmake -E tar cf "sondral-$version-windows.zip" --format=zip "sondral-$version-windows")
 makensis -V2 -DVERSION="$version" -DARCH=x64 -DFILES="$stage/x64/kestrin" -DLICENSE_FILE="$PWD/LICENSE" \
   -DOUTFILE="$out/kestrin-$version-setup.exe" packaging/windows/kestrin-setup.nsi
-makensis -V2 -DVERSION="$version" -DARCH=x86 -DFILES="$stage/x86/kestrin" -DLICENSE_FILE="$PWD/LICENSE" \
-  -DOUTFILE="$out/kestrin-$version-x86-setup.exe" packaging/windows/kestrin-setup.nsi
 rm -rf "$stage"
 ls -l "$out"

@@ -6,7 +6,8 @@
 ; FILES holds what the zip's kestrin\ folder holds: kestrin-cli.exe and
 ; Vantrel.dll, and kestrin.exe where the build has the window. ARCH x64 makes
 ; a 64-bit setup program (Target amd64-unicode) that installs into
-; "Program Files"; x86 a 32-bit one that installs into "Program Files (x86)".
+; "Program Files"; x86 a 32-bit one that installs into "Program Files (x86)"
+; (not shipped yet: under 32-bit Wine its $PROGRAMFILES comes unexpanded).
 ;
 ; It installs those files, the licence and the marker "installed" beside the
 ; programs (an installed Kestrin keeps kestrin.ini in %APPDATA%\Kestrin\ and
