@@ -29,6 +29,8 @@ class CliHost : public RunHost {
   void SetProgress(int64_t position, int64_t maximum) override;
   void AddLogEntry(const TLogRecord &) override {}
   void TextLogLineAdded(const std::u16string &line) override;
+  // Nothing is renamed without a run log file to record it.
+  bool RunsOnlyWithRunLog() override { return true; }
 
   const std::u16string &Status() const { return status_; }
   // Prints the final status on standard output, unless writing there failed.

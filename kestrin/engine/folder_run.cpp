@@ -40,6 +40,8 @@ RunResult RenameEngine::Run(RunHost &host) {
     result = FolderWalk(*this, host).Run();
   } catch (...) {
     running_ = false;
+    // What the run logged is kept.
+    if (runLog_.IsOpen()) FinishRunLog();
     host.SetProgress(0, 0);
     throw;
   }
@@ -61,6 +63,16 @@ std::u16string FolderWalk::ListedFolder(size_t index) {
 RunResult FolderWalk::Run() {
   RunResult result;
   engine_.textLog_.Clear();
+  if (std::optional<std::u16string> error = engine_.OpenRunLog()) {
+    if (host_.RunsOnlyWithRunLog()) {
+      // Nothing is renamed without a record of it.
+      result.outcome = RunOutcome::LogSaveFailed;
+      result.errorMessage = std::move(*error);
+      result.notStarted = true;
+      host_.SetProgress(0, 0);
+      return result;
+    }
+  }
 
   host_.SetStatus(u"Counting files...");
   progress_ = 1;
@@ -88,13 +100,18 @@ RunResult FolderWalk::Run() {
     // the message names the entry.
     result.outcome = RunOutcome::EndOfNameError;
     result.errorMessage = error.message() + currentEntryPath_;
-    result.logSaveError = engine_.SaveRunLog();
+    result.logSaveError = engine_.FinishRunLog();
     host_.SetProgress(0, progressMaximum_);
     return result;
   }
 
   host_.SetStatus(u"Saving log...");
-  if (std::optional<std::u16string> saveError = engine_.SaveRunLog()) {
+  std::optional<std::u16string> saveError = engine_.FinishRunLog();
+  // A host that runs only with a run log hears of a failed write even when
+  // saving the whole log afterwards worked: its walk was cut short for it.
+  result.stoppedForRunLog = engine_.stopForRunLog_;
+  if (!saveError && engine_.stopForRunLog_) saveError = engine_.runLogWriteError_;
+  if (saveError) {
     result.outcome = RunOutcome::LogSaveFailed;
     result.errorMessage = std::move(*saveError);
     host_.SetProgress(0, progressMaximum_);
@@ -113,7 +130,8 @@ int64_t FolderWalk::CountFolderFiles(const std::u16string &folder, bool recurse)
   while (enumeration.Next(entry)) {
     if (!entry.isFolder) ++count;
     host_.ProcessMessages();
-    if (host_.StopRequested()) break;
+    engine_.runLog_.SyncIfDue();
+    if (host_.StopRequested() || engine_.stopForRunLog_) break;
     if (recurse && entry.isFolder && entry.name != u"." && entry.name != u"..")
       count += CountFolderFiles(folder + entry.name + platform::kPathDelimiter, recurse);
   }
@@ -139,7 +157,9 @@ int64_t FolderWalk::ProcessFolder(const std::u16string &folder, bool recurse) {
     if (entryFound) ++found;
     if (!entry.isFolder) host_.SetProgress(++progress_, progressMaximum_);
     host_.ProcessMessages();
-    if (host_.StopRequested()) break;
+    // At most a second of lines is lost to a power cut.
+    engine_.runLog_.SyncIfDue();
+    if (host_.StopRequested() || engine_.stopForRunLog_) break;
     if (recurse && entry.isFolder && entry.name != u"." && entry.name != u"..")
       found += ProcessFolder(folder + walkName + platform::kPathDelimiter, recurse);
   }
