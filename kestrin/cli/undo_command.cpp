@@ -87,7 +87,8 @@ int RunUndo(const CliOptions &options) {
 
   // What the undo will meet, said before anything is done.
   const UndoCounts plan = PlanUndo(logs);
-  std::printf("Undo of %zu renames from %zu run logs, newest first:\n", plan.renames, logs.size());
+  std::printf("Undo of %zu renames from %zu run log%s, newest first:\n", plan.renames, logs.size(),
+              logs.size() == 1 ? "" : "s");
   for (const RunLogContent &log : logs)
     std::printf("  %s (%zu renames)\n", Text(log.path).c_str(), log.renames.size());
   const std::string faults = FaultSummary(plan);

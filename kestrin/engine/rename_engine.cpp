@@ -94,6 +94,16 @@ std::optional<std::u16string> RenameEngine::SaveAfterUndo(const std::u16string &
     if (error && !runLogWriteError_) runLogWriteError_ = error;
     return error;
   }
+  if (logFileName_.empty()) {
+    // No run yet (lines loaded from an earlier run's log): the undo starts a
+    // run log file of its own rather than go unrecorded.
+    RunLogFile file;
+    std::optional<std::u16string> error = CreateDatedLogFile(file, u"Process ", logFolder_, logFileName_);
+    if (!error) file.Write(textLog_.FileBytes());
+    if (!error) error = file.Close();
+    if (!error) savedSize_ = file.Size();
+    return error;
+  }
   if (savedSize_) {
     RunLogFile file;
     if (!file.Open(logFileName_, RunLogFile::Mode::AppendExisting) && file.Size() == *savedSize_) {

@@ -73,7 +73,9 @@ class RenameEngine {
   // Folder + NewName to Folder + OriginalName, never replacing anything, and
   // updates the record. Adds a text-log line and saves the text log to
   // LogFileName(). Usable at any time, also while a run pumps messages: the
-  // line then goes into the running run's file.
+  // line then goes into the running run's file. Before any run (on lines
+  // loaded from a run log file) the first undo or redo creates a dated run
+  // log file, as a run would, and LogFileName() names it.
   UndoResult UndoDoThisRename(TLogRecord &record);
 
   const TextLog &GetTextLog() const { return textLog_; }

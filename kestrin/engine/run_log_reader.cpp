@@ -55,10 +55,13 @@ std::optional<LoggedRename> ParseRenamedLine(const std::u16string &line, bool ex
   for (size_t at = names.find(kArrow); at != std::u16string_view::npos; at = names.find(kArrow, at + 1)) {
     RenameSplit split{std::u16string(names.substr(0, at)), std::u16string(names.substr(at + kArrow.size()))};
     if (split.name.empty() || split.newName.empty()) continue;
+    if (HoldsCharacterNoNameCanHold(split.name) || HoldsCharacterNoNameCanHold(split.newName)) {
+      rename.exact = false;
+      continue;
+    }
     rename.splits.push_back(std::move(split));
   }
-  if (rename.folder.empty() || !platform::IsFullPath(rename.folder) || rename.splits.empty() ||
-      HoldsCharacterNoNameCanHold(names))
+  if (rename.folder.empty() || !platform::IsFullPath(rename.folder) || rename.splits.empty())
     rename.exact = false;
   return rename;
 }

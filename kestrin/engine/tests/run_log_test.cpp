@@ -203,8 +203,14 @@ TEST(ParseRenamedLine, FolderIsCertainAndNamesHoldingTheArrowGiveEveryReading) {
   };
   const Case cases[] = {
       {u"Renamed: " + full + u"x%20y -> x y", true, {{u"x%20y", u"x y"}}},
+#ifdef _WIN32
+      // No Windows name holds '>' or '?': what the code page could not hold.
+      {u"Renamed: " + full + u"p -> q%20r -> p -> q r", false, {}},
+      {u"Renamed: " + full + u"?%20y -> ? y", false, {}},
+#else
       {u"Renamed: " + full + u"p -> q%20r -> p -> q r", true,
        {{u"p", u"q%20r -> p -> q r"}, {u"p -> q%20r", u"p -> q r"}, {u"p -> q%20r -> p", u"q r"}}},
+#endif
       {u"Renamed: relative" + folder + u"x%20y -> x y", false, {{u"x%20y", u"x y"}}},
   };
   for (const Case &c : cases) {
@@ -271,6 +277,7 @@ TEST_F(RunLogTest, UndoNeverTouchesWhatTookANameBackNorWhatIsBelowIt) {
   EXPECT_EQ(ReadBytes(root / "aA"), "renamed twice");
 }
 
+#ifndef _WIN32  // Windows names cannot hold '>'
 TEST_F(RunLogTest, AmbiguousLineIsReportedAndNeverGuessed) {
   Make("p -> q%20r", "one");
   engine.Run(host);
@@ -292,6 +299,8 @@ TEST_F(RunLogTest, AmbiguousLineIsReportedAndNeverGuessed) {
   EXPECT_EQ(undo.faults, (std::vector<UndoFault>{UndoFault::Ambiguous}));
   EXPECT_EQ(temp.Names("tree"), (Names{"p -> q r", "q r"}));
 }
+
+#endif  // !_WIN32
 
 TEST_F(RunLogTest, LoadedRecordsUndoAndRedoLikeTheRunsOwn) {
   Make("x%20y", "x");
