@@ -181,11 +181,17 @@ std::u16string FolderWalk::HandleEntry(const std::u16string &folder,
     engine_.AddTextLine(&host_, FoundLine(folder, name, decoded));
     return name;
   }
-  const bool renamed = !IsRefusedTargetName(decoded) &&
-                       platform::RenameWithoutReplacing(folder + name, folder + decoded) == 0;
-  if (renamed) {
+  if (IsRefusedTargetName(decoded)) {
+    AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Failed));
+    engine_.AddTextLine(&host_, ErrorRenamingLine(folder, name, decoded));
+    return name;
+  }
+  std::u16string renamedLine = RenamedLine(folder, name, decoded);
+  engine_.WriteRenameAhead(&host_, renamedLine);
+  if (engine_.stopForRunLog_) return name;  // nothing renamed without its line
+  if (platform::RenameWithoutReplacing(folder + name, folder + decoded) == 0) {
     AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Renamed));
-    engine_.AddTextLine(&host_, RenamedLine(folder, name, decoded));
+    engine_.AddTextLine(&host_, std::move(renamedLine), true);
     return decoded;
   }
   AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Failed));

@@ -20,13 +20,23 @@ void RenameEngine::SetLogFolder(std::u16string folder) {
 
 // Every line reaches the running run's file before the run goes on to the
 // next entry, so a process killed part-way has logged all it did.
-void RenameEngine::AddTextLine(RunHost *host, std::u16string line) {
+void RenameEngine::AddTextLine(RunHost *host, std::u16string line, bool writtenAhead) {
   textLog_.Add(line);
   if (runLog_.IsOpen() && !runLogWriteError_) {
-    runLogWriteError_ = runLog_.AppendLine(line);
+    if (writtenAhead) runLog_.CommitAhead();
+    else runLogWriteError_ = runLog_.AppendLine(line);
     if (runLogWriteError_ && host && host->RunsOnlyWithRunLog()) stopForRunLog_ = true;
   }
   if (host) host->TextLogLineAdded(line);
+}
+
+// A rename's line reaches the file before the rename is made: a process
+// killed between the two has then logged a rename it may not have made, which
+// an undo reports as gone, rather than made a rename it has not logged.
+void RenameEngine::WriteRenameAhead(RunHost *host, const std::u16string &line) {
+  if (!runLog_.IsOpen() || runLogWriteError_) return;
+  runLogWriteError_ = runLog_.WriteAhead(line);
+  if (runLogWriteError_ && host && host->RunsOnlyWithRunLog()) stopForRunLog_ = true;
 }
 
 // The start of a run: its own dated file in the log folder, which

@@ -93,7 +93,10 @@ class RenameEngine {
 
  private:
   friend class FolderWalk;
-  void AddTextLine(RunHost *host, std::u16string line);
+  // writtenAhead: the line went to the run's file before its rename
+  // (WriteRenameAhead) and is only counted now.
+  void AddTextLine(RunHost *host, std::u16string line, bool writtenAhead = false);
+  void WriteRenameAhead(RunHost *host, const std::u16string &line);
   std::optional<std::u16string> OpenRunLog();
   std::optional<std::u16string> FinishRunLog();
   std::optional<std::u16string> SaveRunLog();

@@ -2,6 +2,8 @@
 // (run_log_file_win32.cpp has the Windows ones).
 #include "run_log_file.h"
 
+#include <algorithm>
+
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,6 +26,27 @@ std::optional<std::u16string> RunLogFile::AppendLine(const std::u16string &line)
   std::string bytes = EncodeLogLine(line);
   bytes += "\r\n";
   return Write(bytes);
+}
+
+std::optional<std::u16string> RunLogFile::Write(std::string_view bytes) {
+  ahead_ = 0;
+  std::optional<std::u16string> error = WriteAt(bytes);
+  if (!error) size_ += bytes.size();
+  return error;
+}
+
+std::optional<std::u16string> RunLogFile::WriteAhead(const std::u16string &line) {
+  std::string bytes = EncodeLogLine(line);
+  bytes += "\r\n";
+  ahead_ = 0;
+  std::optional<std::u16string> error = WriteAt(bytes);
+  if (!error) ahead_ = bytes.size();
+  return error;
+}
+
+void RunLogFile::CommitAhead() {
+  size_ += ahead_;
+  ahead_ = 0;
 }
 
 void RunLogFile::SyncIfDue() {
@@ -67,6 +90,8 @@ std::optional<std::u16string> RunLogFile::Open(const std::u16string &path, Mode 
   Close();
   path_ = path;
   size_ = 0;
+  ahead_ = 0;
+  extent_ = 0;
   unsynced_ = false;
   error_.reset();
   if (alreadyExists) *alreadyExists = false;
@@ -90,6 +115,7 @@ std::optional<std::u16string> RunLogFile::Open(const std::u16string &path, Mode 
   lastSync_ = std::chrono::steady_clock::now();
   struct stat info;
   if (mode == Mode::AppendExisting && fstat(descriptor, &info) == 0) size_ = static_cast<uint64_t>(info.st_size);
+  extent_ = size_;
   if (mode == Mode::CreateNew) {
     // The new name itself must survive a power cut too: sync the folder once.
     const std::string::size_type slash = native.rfind('/');
@@ -103,20 +129,26 @@ std::optional<std::u16string> RunLogFile::Open(const std::u16string &path, Mode 
   return std::nullopt;
 }
 
-std::optional<std::u16string> RunLogFile::Write(std::string_view bytes) {
+std::optional<std::u16string> RunLogFile::WriteAt(std::string_view bytes) {
   if (error_) return error_;
   if (!IsOpen()) return Fail(u"Cannot write file", EBADF);
+  uint64_t at = size_;
   while (!bytes.empty()) {
-    const ssize_t written = write(static_cast<int>(handle_), bytes.data(), bytes.size());
+    const ssize_t written = pwrite(static_cast<int>(handle_), bytes.data(), bytes.size(), static_cast<off_t>(at));
     if (written < 0) {
       if (errno == EINTR) continue;
       return Fail(u"Cannot write file", errno);
     }
-    size_ += static_cast<uint64_t>(written);
+    at += static_cast<uint64_t>(written);
     bytes.remove_prefix(static_cast<size_t>(written));
     unsynced_ = true;
   }
+  extent_ = std::max(extent_, at);
   return std::nullopt;
+}
+
+void RunLogFile::CutToSize() {
+  if (extent_ > size_ && ftruncate(static_cast<int>(handle_), static_cast<off_t>(size_)) == 0) extent_ = size_;
 }
 
 std::optional<std::u16string> RunLogFile::Sync() {
@@ -129,6 +161,7 @@ std::optional<std::u16string> RunLogFile::Sync() {
 
 std::optional<std::u16string> RunLogFile::Close() {
   if (!IsOpen()) return error_;
+  CutToSize();
   Sync();
   if (close(static_cast<int>(handle_)) != 0 && errno != EINTR) Fail(u"Cannot write file", errno);
   handle_ = -1;

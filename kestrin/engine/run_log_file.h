@@ -39,6 +39,15 @@ class RunLogFile {
   // One line of the text log (EncodeLogLine) followed by CR LF.
   std::optional<std::u16string> AppendLine(const std::u16string &line);
 
+  // Writes the line where the next line goes without counting it yet: the
+  // line of a rename, written before the rename is made, so that a process
+  // killed between the two has still logged it. CommitAhead counts it once
+  // the rename is made; otherwise the next line is written over it (the
+  // "Error renaming: " line of the same entry covers it whole), and Close
+  // cuts off whatever was never counted.
+  std::optional<std::u16string> WriteAhead(const std::u16string &line);
+  void CommitAhead();
+
   // Pushes written data to the disk when a second has passed since the last
   // time. Cheap when there is nothing to do.
   void SyncIfDue();
@@ -51,10 +60,16 @@ class RunLogFile {
 
  private:
   std::optional<std::u16string> Fail(const char16_t *what, int systemError);
+  // Writes bytes at offset size_ (Write counts them, WriteAhead does not).
+  std::optional<std::u16string> WriteAt(std::string_view bytes);
+  // Cuts the file back to size_.
+  void CutToSize();
 
   std::u16string path_;
   intptr_t handle_ = -1;  // the file descriptor, or the HANDLE on Windows
   uint64_t size_ = 0;
+  uint64_t ahead_ = 0;   // bytes written ahead of size_, not counted yet
+  uint64_t extent_ = 0;  // the furthest end written
   bool unsynced_ = false;
   std::chrono::steady_clock::time_point lastSync_{};
   std::optional<std::u16string> error_;

@@ -22,6 +22,8 @@ std::optional<std::u16string> RunLogFile::Open(const std::u16string &path, Mode 
   Close();
   path_ = path;
   size_ = 0;
+  ahead_ = 0;
+  extent_ = 0;
   unsynced_ = false;
   error_.reset();
   if (alreadyExists) *alreadyExists = false;
@@ -52,12 +54,19 @@ std::optional<std::u16string> RunLogFile::Open(const std::u16string &path, Mode 
   lastSync_ = std::chrono::steady_clock::now();
   LARGE_INTEGER length{};
   if (mode == Mode::AppendExisting && GetFileSizeEx(file, &length)) size_ = static_cast<uint64_t>(length.QuadPart);
+  extent_ = size_;
   return std::nullopt;
 }
 
-std::optional<std::u16string> RunLogFile::Write(std::string_view bytes) {
+std::optional<std::u16string> RunLogFile::WriteAt(std::string_view bytes) {
   if (error_) return error_;
   if (!IsOpen()) return Fail(u"Cannot write file", ERROR_INVALID_HANDLE);
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(size_);
+  // A handle opened for appending writes at the end whatever the position.
+  if (!SetFilePointerEx(Handle(handle_), at, nullptr, FILE_BEGIN))
+    return Fail(u"Cannot write file", static_cast<int>(GetLastError()));
+  uint64_t end = size_;
   while (!bytes.empty()) {
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 20));
     DWORD written = 0;
@@ -66,11 +75,19 @@ std::optional<std::u16string> RunLogFile::Write(std::string_view bytes) {
       if (error == ERROR_SUCCESS) error = ERROR_WRITE_FAULT;
       return Fail(u"Cannot write file", static_cast<int>(error));
     }
-    size_ += written;
+    end += written;
     bytes.remove_prefix(written);
     unsynced_ = true;
   }
+  extent_ = std::max(extent_, end);
   return std::nullopt;
+}
+
+void RunLogFile::CutToSize() {
+  if (extent_ <= size_) return;
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(size_);
+  if (SetFilePointerEx(Handle(handle_), at, nullptr, FILE_BEGIN) && SetEndOfFile(Handle(handle_))) extent_ = size_;
 }
 
 std::optional<std::u16string> RunLogFile::Sync() {
@@ -84,6 +101,7 @@ std::optional<std::u16string> RunLogFile::Sync() {
 
 std::optional<std::u16string> RunLogFile::Close() {
   if (!IsOpen()) return error_;
+  CutToSize();
   Sync();
   if (!CloseHandle(Handle(handle_))) Fail(u"Cannot write file", static_cast<int>(GetLastError()));
   handle_ = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);

@@ -689,8 +689,11 @@ TEST_F(CliTest, RunKilledPartWayHasLoggedEveryRenameAndUndoRestoresThem) {
   const int renamed = RenamedOnDisk();
   EXPECT_GT(renamed, 0);
   EXPECT_LT(renamed, kManyEntries);
+  // A rename's line goes to the file just before the rename: killed between
+  // the two, the log holds one line more than was renamed, never one less.
   const std::string log = ReadBytes(LogPath());
-  EXPECT_EQ(CountOf(log, "Renamed: "), renamed);
+  const int lines = CountOf(log, "Renamed: ");
+  EXPECT_TRUE(lines == renamed || lines == renamed + 1) << lines << " lines, " << renamed << " renamed";
   EXPECT_TRUE(log.ends_with("\r\n"));
   for (const std::string &name : Listing()) {
     if (name.find('%') == std::string::npos) {
@@ -699,7 +702,8 @@ TEST_F(CliTest, RunKilledPartWayHasLoggedEveryRenameAndUndoRestoresThem) {
   }
 
   const CliRun undo = UndoRun();
-  EXPECT_EQ(undo.status, 0) << undo.err;
+  if (lines == renamed) EXPECT_EQ(undo.status, 0) << undo.err;
+  else EXPECT_NE(undo.out.find("Not undoable: 1 source gone.\n"), std::string::npos) << undo.out;
   EXPECT_EQ(RenamedOnDisk(), 0);
   EXPECT_EQ(Snapshot(), before);
 }

@@ -7,6 +7,7 @@
 #include <windows.h>
 #endif
 
+#include "run_log_file.h"
 #include "run_log_reader.h"
 #include "run_log_undo.h"
 #include "test_support.h"
@@ -137,6 +138,25 @@ TEST_F(RunLogTest, EveryLineIsInTheRunsFileBeforeTheNextEntry) {
   const fs::path saved = temp.path() / "whole.log";
   EXPECT_FALSE(engine.GetTextLog().SaveToFile(Utf16(PathText(saved))));
   EXPECT_EQ(LogText(), ReadBytes(saved));
+}
+
+TEST(RunLogFile, ALineWrittenAheadCountsOnlyOnceCommitted) {
+  TempFolder temp;
+  const std::u16string path = temp.folder() + u"run.log";
+  RunLogFile file;
+  ASSERT_FALSE(file.Open(path, RunLogFile::Mode::CreateNew));
+  EXPECT_FALSE(file.WriteAhead(u"Renamed: /t/a%20 -> a "));
+  EXPECT_EQ(ReadBytes(temp.path() / "run.log"), "Renamed: /t/a%20 -> a \r\n");  // there if killed now
+  file.CommitAhead();
+  EXPECT_FALSE(file.WriteAhead(u"Renamed: /t/long%20name -> long name"));
+  EXPECT_FALSE(file.AppendLine(u"Error renaming: /t/long%20name -> long name"));  // covers it
+  EXPECT_FALSE(file.WriteAhead(u"Renamed: /t/b%20 -> b "));  // never committed
+  EXPECT_FALSE(file.Close());
+  EXPECT_EQ(ReadBytes(temp.path() / "run.log"),
+            "Renamed: /t/a%20 -> a \r\nError renaming: /t/long%20name -> long name\r\n");
+  bool exists = false;
+  EXPECT_TRUE(file.Open(path, RunLogFile::Mode::CreateNew, &exists));
+  EXPECT_TRUE(exists);
 }
 
 TEST_F(RunLogTest, UndoDuringASecondRunGoesIntoThatRunsFile) {
