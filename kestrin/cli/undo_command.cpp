@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli_host.h"
+#include "control_characters.h"
 #include "platform/file_system.h"
 #include "platform/native_names.h"
 #include "rename_engine.h"
@@ -18,7 +19,8 @@
 namespace kestrin::cli {
 namespace {
 
-std::string Text(const std::u16string &text) { return platform::ToNativeName(text); }
+// Control characters visibly, so that every message stays on its line.
+std::string Text(const std::u16string &text) { return platform::ToNativeName(ShowControlCharacters(text)); }
 std::string Number(size_t value) { return std::to_string(value); }
 
 void PrintError(const std::string &text) { std::fprintf(stderr, "kestrin-cli: %s\n", text.c_str()); }

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "control_characters.h"
 #include "percent_decode.h"
 #include "platform/file_system.h"
 #include "platform/native_names.h"
@@ -99,7 +100,7 @@ RunResult FolderWalk::Run() {
     // The run ends here, but what it did so far is kept in its log file, and
     // the message names the entry.
     result.outcome = RunOutcome::EndOfNameError;
-    result.errorMessage = error.message() + currentEntryPath_;
+    result.errorMessage = ShowControlCharacters(error.message() + currentEntryPath_);
     result.logSaveError = engine_.FinishRunLog();
     host_.SetProgress(0, progressMaximum_);
     return result;
@@ -139,7 +140,7 @@ int64_t FolderWalk::CountFolderFiles(const std::u16string &folder, bool recurse)
 }
 
 int64_t FolderWalk::ProcessFolder(const std::u16string &folder, bool recurse) {
-  host_.SetStatus(folder);
+  host_.SetStatus(ShowControlCharacters(folder));
   // The folder is read in full before anything in it is renamed: an entry
   // renamed during the enumeration could otherwise come back under its new
   // name and be decoded a second time.
@@ -181,27 +182,32 @@ std::u16string FolderWalk::HandleEntry(const std::u16string &folder,
     engine_.AddTextLine(&host_, FoundLine(folder, name, decoded));
     return name;
   }
-  if (IsRefusedTargetName(decoded)) {
-    AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Failed));
-    engine_.AddTextLine(&host_, ErrorRenamingLine(folder, name, decoded));
-    return name;
+  std::optional<std::u16string> failure;
+  std::u16string renamedLine;
+  if (std::u16string reason = RefusedTargetNameReason(decoded); !reason.empty()) {
+    failure = std::move(reason);
+  } else {
+    renamedLine = RenamedLine(folder, name, decoded);
+    engine_.WriteRenameAhead(&host_, renamedLine);
+    if (engine_.stopForRunLog_) return name;  // nothing renamed without its line
+    failure = RenameInFolder(folder, name, decoded);
   }
-  std::u16string renamedLine = RenamedLine(folder, name, decoded);
-  engine_.WriteRenameAhead(&host_, renamedLine);
-  if (engine_.stopForRunLog_) return name;  // nothing renamed without its line
-  if (platform::RenameWithoutReplacing(folder + name, folder + decoded) == 0) {
+  if (!failure) {
     AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Renamed));
     engine_.AddTextLine(&host_, std::move(renamedLine), true);
     return decoded;
   }
   AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Failed));
   engine_.AddTextLine(&host_, ErrorRenamingLine(folder, name, decoded));
+  host_.RenameFailed(folder + name, decoded, *failure);
   return name;
 }
 
 void FolderWalk::ReportInvalidEscape(const std::u16string &message) {
-  AddLogEntry(MakeLogRecord(message, {}, {}, {}, LogEntryKind::Message));
-  engine_.AddTextLine(&host_, message);
+  // The message ends with the name, which may hold control characters.
+  const std::u16string shown = ShowControlCharacters(message);
+  AddLogEntry(MakeLogRecord(shown, {}, {}, {}, LogEntryKind::Message));
+  engine_.AddTextLine(&host_, shown);
 }
 
 void FolderWalk::AddLogEntry(const TLogRecord &record) {

@@ -53,6 +53,12 @@ class RunHost {
   // fails the walk stops as if Stop were pressed (RunOutcome::LogSaveFailed
   // either way). The window keeps its run going and reports at the end.
   virtual bool RunsOnlyWithRunLog() { return false; }
+
+  // A rename of the run that failed or was refused, told just after its
+  // "Error renaming: " line: the entry's path, the name it was to get, and
+  // why, in words ("File exists", a refused name's rule, ...).
+  virtual void RenameFailed(const std::u16string & /*path*/, const std::u16string & /*newName*/,
+                            const std::u16string & /*reason*/) {}
 };
 
 }  // namespace kestrin

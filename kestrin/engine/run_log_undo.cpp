@@ -171,7 +171,8 @@ UndoCounts Undo(const std::vector<RunLogContent> &logs, UndoDisk &disk, bool tes
         const std::u16string to = rename->folder + split->name;
         if (outcome.fault == UndoFault::None) {
           if (blocked.Covers(from)) outcome.fault = UndoFault::Blocked;
-          else if (IsRefusedTargetName(split->name)) outcome.fault = UndoFault::Refused;
+          else if (std::u16string reason = RefusedTargetNameReason(split->name); !reason.empty())
+            outcome.fault = UndoFault::Refused, outcome.reason = std::move(reason);
           else if (disk.Exists(to)) outcome.fault = UndoFault::TargetExists;
           else outcome.fault = disk.Rename(from, to, outcome.reason);
         }

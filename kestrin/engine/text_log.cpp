@@ -60,8 +60,9 @@ std::u16string DecodeLogLine(std::string_view bytes, bool &exact) {
 // able to name the files it speaks of. Only control characters, which would
 // break the line, are written otherwise, and the line is marked for them.
 std::string EncodeLogLine(const std::u16string &line) {
-  if (!ContainsControlCharacter(line)) return platform::ToNativeName(line);
-  return platform::ToNativeName(kInexactLineMarker + ShowControlCharacters(line));
+  const std::u16string shown = ShowControlCharacters(line);
+  if (shown == line) return platform::ToNativeName(line);
+  return platform::ToNativeName(kInexactLineMarker + shown);
 }
 
 std::u16string DecodeLogLineText(std::string_view bytes) { return platform::FromNativeName(bytes); }

@@ -43,9 +43,10 @@ std::wstring FromAnsi(std::string_view bytes) {
 // A line is exact when it reads back as the same text: the code page held
 // every character, and there was no control character to show otherwise.
 std::string EncodeLogLine(const std::u16string &line) {
-  const std::wstring shown = platform::Wide(ShowControlCharacters(line));
+  const std::u16string visible = ShowControlCharacters(line);
+  const std::wstring shown = platform::Wide(visible);
   std::string bytes = ToAnsi(shown);
-  if (!ContainsControlCharacter(line) && FromAnsi(bytes) == shown) return bytes;
+  if (visible == line && FromAnsi(bytes) == shown) return bytes;
   return ToAnsi(platform::Wide(kInexactLineMarker)) + bytes;
 }
 
