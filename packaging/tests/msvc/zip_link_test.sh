@@ -62,7 +62,9 @@ done
 for lib in Sondral.lib libSondral.dll.a; do
   members=$(llvm-ar t "$zip/$arch/$lib")
   [ -n "$members" ] || fail "$lib is empty"
-  ! grep -q '[/\\]' <<<"$members" || fail "$lib has members named by a path: $(grep '[/\\]' <<<"$members" | head -3)"
+  # (dlltool names them after its output path unless told otherwise.)
+  odd=$(grep -vE '^Sondral(\.dll|_dll[A-Za-z0-9_]*\.o)$' <<<"$members" || true)
+  [ -z "$odd" ] || fail "$lib has members named after the build: $(head -3 <<<"$odd")"
 done
 
 cd "$work/program"
