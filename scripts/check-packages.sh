@@ -36,8 +36,8 @@ field kestrin Depends | grep -q "kestrin-cli (= " || fail "kestrin does not depe
 field kestrin Depends | grep -q "libqt6widgets6" || fail "kestrin's Depends lack Qt (shlibdeps)"
 ! field kestrin-cli Depends | grep -qi "qt" || fail "kestrin-cli depends on Qt"
 field sondral-tag Depends | grep -q "libsondral1 (= " || fail "sondral-tag does not depend on libsondral1"
-dpkg-deb --ctrl-tarfile "$packages"/libsondral1_*.deb | tar -t | grep -q symbols || fail "libsondral1 has no symbols file"
-dpkg-deb -c "$packages"/libsondral-dev_*.deb | grep -q "usr/share/doc/libsondral-dev/examples/set_title.c" \
+dpkg-deb --ctrl-tarfile "$packages"/libsondral1_*.deb | tar -t | grep symbols >/dev/null || fail "libsondral1 has no symbols file"
+dpkg-deb -c "$packages"/libsondral-dev_*.deb | grep "usr/share/doc/libsondral-dev/examples/set_title.c" >/dev/null \
   || fail "libsondral-dev has no examples"
 for deb in "${debs[@]}"; do
   ! dpkg-deb -f "$deb" | grep -q "example\.org" || fail "example.org in $deb"
@@ -73,8 +73,9 @@ HOME=$work/home XDG_STATE_HOME='' kestrin-cli files >/dev/null
 ls home/.local/state/kestrin/Logs/*.log >/dev/null || fail "kestrin-cli's run log is not under HOME"
 
 # A client of the installed library: pkg-config adds no system folder.
-[ "$(pkg-config --cflags sondral)" = "" ] || fail "pkg-config --cflags: '$(pkg-config --cflags sondral)'"
-[ "$(pkg-config --libs sondral)" = "-lsondral" ] || fail "pkg-config --libs: '$(pkg-config --libs sondral)'"
+cflags=$(pkg-config --cflags sondral | xargs) libs=$(pkg-config --libs sondral | xargs)
+[ "$cflags" = "" ] || fail "pkg-config --cflags: '$cflags'"
+[ "$libs" = "-lsondral" ] || fail "pkg-config --libs: '$libs'"
 consumer=$OLDPWD/packaging/tests/consumer
 # shellcheck disable=SC2046
 cc -std=c99 -Wall -Werror -o consumer-pc "$consumer/consumer.c" $(pkg-config --cflags --libs sondral)
@@ -87,7 +88,7 @@ cd "$OLDPWD"
 
 echo "purging ..."
 $sudo_cmd apt-get purge -y -q "${names[@]}" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt purge"; }
-left=$(while read -r f; do [ -e "$f" ] || [ -L "$f" ] && echo "$f"; done <"$files")
+left=$(while read -r f; do if [ -e "$f" ] || [ -L "$f" ]; then echo "$f"; fi; done <"$files")
 [ -z "$left" ] || fail "left behind after purging: $left"
 trap 'rm -rf "$work"' EXIT
 echo "packages: all checks passed"

@@ -24,6 +24,7 @@ packages=(
   python3 python3-mutagen eyed3 id3v2 libtag1-dev
   detox convmv gnuplot-nox
   dpkg-dev lintian desktop-file-utils
+  debhelper llvm lld hyperfine
 )
 tests=1
 if [ "${1:-}" = "--products" ]; then tests=0; packages=(); shift; fi
