@@ -52,11 +52,11 @@ for name in "${names[@]}"; do
   ! dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "ok installed" \
     || fail "$name is installed already: purge it first"
 done
-purge() { $sudo_cmd apt-get purge -y -q "${names[@]}" >/dev/null 2>&1 || true; }
+purge() { $sudo_cmd apt-get -o DPkg::Lock::Timeout=600 purge -y -q "${names[@]}" >/dev/null 2>&1 || true; }
 trap 'purge; rm -rf "$work"' EXIT
 files=$work/files.list
 for deb in "${debs[@]}"; do dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print substr($6, 2) }'; done >"$files"
-DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -q --no-install-recommends \
+DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends \
   "${debs[@]/#/$PWD/}" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt install"; }
 
 cd "$work"
@@ -87,7 +87,7 @@ done
 cd "$OLDPWD"
 
 echo "purging ..."
-$sudo_cmd apt-get purge -y -q "${names[@]}" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt purge"; }
+$sudo_cmd apt-get -o DPkg::Lock::Timeout=600 purge -y -q "${names[@]}" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt purge"; }
 left=$(while read -r f; do if [ -e "$f" ] || [ -L "$f" ]; then echo "$f"; fi; done <"$files")
 [ -z "$left" ] || fail "left behind after purging: $left"
 trap 'rm -rf "$work"' EXIT
