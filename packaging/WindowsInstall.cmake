@@ -11,12 +11,10 @@ endif()
 
 if(TARGET sondral)
   # Sondral.dll, libSondral.dll.a (MinGW) and Sondral.lib (MSVC), and the
-  # .def file with the export names and ordinals.
-  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(_def ${PROJECT_BINARY_DIR}/sondral/sondral64.def)
-  else()
-    set(_def ${PROJECT_SOURCE_DIR}/sondral/exports/sondral.def)
-  endif()
+  # .def file that Sondral.lib is made from: the export names and ordinals,
+  # on x86 with their stdcall decoration (Name@bytes), as `lib /def:` needs
+  # them to make an import library that callers' objects link against.
+  set(_def ${PROJECT_BINARY_DIR}/sondral/sondral_msvc.def)
   set(_sondral_zip_files ${SONDRAL_MSVC_IMPLIB})
   install(TARGETS sondral RUNTIME DESTINATION ${WINDOWS_ZIP_ARCH_DIR} ARCHIVE DESTINATION ${WINDOWS_ZIP_ARCH_DIR}
     PUBLIC_HEADER DESTINATION include)

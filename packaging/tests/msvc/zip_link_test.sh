@@ -46,6 +46,12 @@ for f in README.txt LICENSE include/sondral.h "$arch/Sondral.dll" "$arch/Sondral
   [ -f "$zip/$f" ] || fail "the zip lacks $f"
 done
 grep -q "__stdcall" "$zip/README.txt" || fail "README.txt does not explain __stdcall"
+# The .def file serves `lib /def:`: decorated stdcall names on x86.
+if [ "$arch" = x86 ]; then
+  grep -qE '^ +ID3v2_Create@0 +@37$' "$zip/x86/Sondral.def" || fail "x86/Sondral.def lacks the decorated names"
+else
+  grep -qE '^ +ID3v2_Create +@37$' "$zip/x64/Sondral.def" || fail "x64/Sondral.def lacks the plain names"
+fi
 grep -q $'\r$' "$zip/README.txt" || fail "README.txt lacks Windows line ends"
 
 # The version resource, read from the DLL's resource section.
