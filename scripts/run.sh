@@ -13,7 +13,7 @@ cmake --build --preset products -j "$(nproc)"
 [ "$build_only" = 1 ] && exit 0
 # Without a display the window cannot open; say so before Qt aborts.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  echo "run.sh: no display to open Kestrin's window on (DISPLAY is not set); run it on a virtual one: xvfb-run scripts/run.sh" >&2
+  echo "run.sh: no display to open Kestrin's window on (DISPLAY is not set); run it on a virtual one: xvfb-run scripts/run.sh (Debian package xvfb)" >&2
   exit 1
 fi
 exec build/products/bin/kestrin "$@"
