@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -25,6 +26,7 @@
 #include "KestrinApplication.h"
 #include "ResourceIcons.h"
 #include "VantrelDefs.h"
+#include "run_log_reader.h"
 
 namespace {
 
@@ -113,6 +115,9 @@ void TFormMain::CreateMenus() {
   QMenuBar *bar = menuBar();
   bar->setObjectName(QStringLiteral("MainMenuFolders"));
   QMenu *file = bar->addMenu(QStringLiteral("File"));
+  file->addAction(QStringLiteral("Open Run Log..."), this, &TFormMain::OpenRunLog1Click)
+      ->setObjectName(QStringLiteral("OpenRunLog1"));
+  file->addSeparator();
   QAction *exit = file->addAction(QStringLiteral("Exit"), this, &TFormMain::ButtonCloseClick);
   exit->setObjectName(QStringLiteral("Exit1"));
   QMenu *help = bar->addMenu(QStringLiteral("Help"));
@@ -483,6 +488,28 @@ void TFormMain::ClearClick() {
   // Lines a running walk found before the click go too.
   PendingLog_.clear();
   LogModel_->Clear();
+}
+
+void TFormMain::OpenRunLog1Click() {
+  QFileDialog dialog(this, QStringLiteral("Open Run Log"), QString::fromStdU16String(Engine_.LogFolder()),
+                     QStringLiteral("Run logs (*.log);;All files (*)"));
+  dialog.setObjectName(QStringLiteral("OpenRunLogDialog"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  OpenRunLog(dialog.selectedFiles().front());
+}
+
+bool TFormMain::OpenRunLog(const QString &path) {
+  std::vector<kestrin::TLogRecord> records;
+  if (const std::optional<std::u16string> error = kestrin::LoadRunLogRecords(path.toStdU16String(), records)) {
+    ShowStandardError(QString::fromStdU16String(*error));
+    return false;
+  }
+  // During a run the lines join the run's own, in the order they come.
+  if (Running_) PendingLog_.insert(PendingLog_.end(), records.begin(), records.end());
+  else LogModel_->AppendAll(records);
+  return true;
 }
 
 // --- Commands -------------------------------------------------------------

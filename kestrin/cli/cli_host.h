@@ -29,6 +29,8 @@ class CliHost : public RunHost {
   void SetProgress(int64_t position, int64_t maximum) override;
   void AddLogEntry(const TLogRecord &) override {}
   void TextLogLineAdded(const std::u16string &line) override;
+  // Nothing is renamed without a run log file to record it.
+  bool RunsOnlyWithRunLog() override { return true; }
   // Says on standard error why the rename failed.
   void RenameFailed(const std::u16string &path, const std::u16string &newName,
                     const std::u16string &reason) override;

@@ -8,6 +8,7 @@ namespace kestrin::cli {
 
 const char kUsageText[] =
     "Usage: kestrin-cli [--no-recurse] [--unicode] [--test] [--utf8] [--log-dir DIR] FOLDER...\n"
+    "       kestrin-cli --undo [--test] [--log-dir DIR] RUNLOG...\n"
     "Repairs file and folder names that carry percent escapes\n"
     "(My%20Song.mp3 -> My Song.mp3) in each FOLDER and its subfolders.\n"
     "\n"
@@ -16,6 +17,9 @@ const char kUsageText[] =
     "  --test          rename nothing, only report what would be renamed\n"
     "  --utf8          decode UTF-8 sequences too: %C3%A9 becomes the one letter it spells\n"
     "  --log-dir DIR   write the run log file into DIR instead of the usual folder\n"
+    "  --undo          undo every rename the run log files RUNLOG... record, newest\n"
+    "                  first; never replaces anything; logs what it does in a run\n"
+    "                  log of its own (\"Undo ...log\"), which --undo can undo again\n"
     "  --help          show this text\n"
     "  --version       show the program's name and version\n"
     "\n"
@@ -59,6 +63,8 @@ ParseResult ParseCommandLine(int argc, const char *const *argv) {
       options.utf8 = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--undo") {
+      options.undo = true;
     } else if (arg == "--version") {
       options.version = true;
     } else if (arg == "--log-dir") {
@@ -69,7 +75,8 @@ ParseResult ParseCommandLine(int argc, const char *const *argv) {
       return {std::nullopt, "unknown option " + std::string(arg)};
     }
   }
-  if (!options.help && !options.version && options.folders.empty()) return {std::nullopt, "no folder given"};
+  if (!options.help && !options.version && options.folders.empty())
+    return {std::nullopt, options.undo ? "no run log given" : "no folder given"};
   return {std::move(options), {}};
 }
 

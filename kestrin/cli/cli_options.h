@@ -14,8 +14,10 @@ struct CliOptions {
   bool utf8 = false;
   bool help = false;
   bool version = false;
+  // --undo: the arguments are run log files whose renames are undone.
+  bool undo = false;
   std::optional<std::string> logDir;
-  std::vector<std::string> folders;
+  std::vector<std::string> folders;  // with --undo: the run log files
 };
 
 struct ParseResult {

@@ -15,6 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/native_names.h"
 #include "rename_engine.h"
+#include "undo_command.h"
 #ifdef _WIN32
 #include "windows_console.h"
 #endif
@@ -52,6 +53,7 @@ int main(int argc, char **argv) {
     std::puts("Kestrin " KESTRIN_VERSION);
     return kCompleted;
   }
+  if (options.undo) return cli::RunUndo(options);
 
   // Relative folders are resolved now, so the run and its log name full paths
   // (on Windows by WindowsFolderArgument, which knows drive letters).
@@ -108,6 +110,12 @@ int main(int argc, char **argv) {
     case RunOutcome::LogSaveFailed:
       std::fflush(stdout);
       PrintError(result.errorMessage);
+      // A run that cannot record what it does renames nothing: it never
+      // got past its start, or it stopped at the failed write.
+      if (result.notStarted)
+        std::fputs("kestrin-cli: the run log cannot be written; nothing was renamed\n", stderr);
+      else if (result.stoppedForRunLog)
+        std::fputs("kestrin-cli: the run log could not be written; the run stopped there\n", stderr);
       return kRunError;
   }
   if (const int signal = host.StopSignal()) return kStoppedBySignal + signal;

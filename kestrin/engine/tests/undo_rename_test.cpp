@@ -120,10 +120,24 @@ TEST_F(UndoRenameTest, MessageLineDoesNothing) {
   EXPECT_TRUE(engine.GetTextLog().Lines().empty());
 }
 
-TEST_F(UndoRenameTest, WithoutAnyRunTheRenameStandsAndSavingFails) {
+// Lines loaded from an earlier run's log can be undone before any run: the
+// undo is recorded in a dated run log file of its own. Where no such file can
+// be made, the rename stands and saving fails.
+TEST_F(UndoRenameTest, WithoutAnyRunTheUndoStartsARunLogOrTheRenameStandsAndSavingFails) {
   temp.MakeFile("tree/p q");
   TLogRecord record = MakeLogRecord({}, Utf16(Root()), u"p%20q", u"p q", LogEntryKind::Renamed);
-  const UndoResult result = engine.UndoDoThisRename(record);
+  UndoResult result = engine.UndoDoThisRename(record);
+  EXPECT_EQ(result.outcome, UndoOutcome::Renamed);
+  EXPECT_FALSE(result.saveError);
+  EXPECT_EQ(temp.Names("tree"), (Names{"p%20q"}));
+  EXPECT_EQ(engine.LogFileName().rfind(temp.folder() + u"logs" + platform::kPathDelimiter + u"Process ", 0), 0u);
+  EXPECT_EQ(LogText(), "Renamed: " + Root() + "p q -> p%20q\r\n");
+  EXPECT_EQ(engine.UndoDoThisRename(record).outcome, UndoOutcome::Renamed);  // the redo joins it
+  EXPECT_EQ(LogText(), "Renamed: " + Root() + "p q -> p%20q\r\nRenamed: " + Root() + "p%20q -> p q\r\n");
+
+  temp.MakeFile("blocker");
+  RenameEngine blocked(temp.folder() + u"blocker/logs");
+  result = blocked.UndoDoThisRename(record);
   EXPECT_EQ(result.outcome, UndoOutcome::Renamed);
   EXPECT_TRUE(result.saveError);
   EXPECT_EQ(temp.Names("tree"), (Names{"p%20q"}));
