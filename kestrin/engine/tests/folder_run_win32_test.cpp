@@ -160,7 +160,7 @@ TEST_F(FolderRunWin32Test, PathsLongerThan260CharactersAreWalkedRenamedAndUndone
   const RunResult result = engine.Run(host);
   EXPECT_EQ(result.outcome, RunOutcome::Completed);
   EXPECT_EQ(result.found, 3);
-  EXPECT_EQ(result.filesTotal, 2);
+  EXPECT_EQ(result.filesTotal, 3);  // with the run's own log file, made before the count
   EXPECT_TRUE(platform::FileExists(deep + u"deep file"));
   EXPECT_TRUE(platform::FileExists(deep + u"sub dir\\x y"));
   // The log holds the paths as the user knows them, without the "\\?\" form.
@@ -212,7 +212,7 @@ TEST(FolderRunWine, UnixSymbolicLinksAreNeitherFollowedNorRenamedThrough) {
   const RunResult result = engine.Run(host);
   EXPECT_EQ(result.outcome, RunOutcome::Completed);
   EXPECT_EQ(result.found, 3);
-  EXPECT_EQ(result.filesTotal, 3);  // the two links count as files
+  EXPECT_EQ(result.filesTotal, 4);  // the two links count as files, and so does the run's log file
   EXPECT_TRUE(platform::FileExists(folder + u"real\\f one"));
   // The links stay, and so do the folders they point to.
   EXPECT_TRUE(platform::FileExists(folder + u"real%20link"));

@@ -72,9 +72,10 @@ TEST_F(TextLogSave, WritesCrLfInAnsiCodePageWithoutBom) {
   log.Add(u"caf\u00E9 \u20AC \u4E2D");
   const std::u16string path = temp.folder() + u"ansi.log";
   EXPECT_FALSE(log.SaveToFile(path));
-  // What the code page cannot hold becomes its default character "?".
+  // What the code page cannot hold becomes its default character "?", and
+  // the line is marked inexact.
   EXPECT_EQ(ReadBytes(PathFrom(Utf8(path))),
-            "Found: C:\\x\\My%20Song.mp3 -> My Song.mp3\r\ncaf\xE9 \x80 ?\r\n");
+            "Found: C:\\x\\My%20Song.mp3 -> My Song.mp3\r\nInexact: caf\xE9 \x80 ?\r\n");
 }
 #else
 TEST_F(TextLogSave, WritesEachNamesOwnBytesWithCrLfWithoutBomInAnyLocale) {

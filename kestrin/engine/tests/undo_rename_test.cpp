@@ -130,7 +130,8 @@ TEST_F(UndoRenameTest, WithoutAnyRunTheUndoStartsARunLogOrTheRenameStandsAndSavi
   EXPECT_EQ(result.outcome, UndoOutcome::Renamed);
   EXPECT_FALSE(result.saveError);
   EXPECT_EQ(temp.Names("tree"), (Names{"p%20q"}));
-  EXPECT_EQ(engine.LogFileName().rfind(temp.folder() + u"logs" + platform::kPathDelimiter + u"Process ", 0), 0u);
+  // In the log folder as the engine was given it ("logs/").
+  EXPECT_EQ(engine.LogFileName().rfind(temp.folder() + u"logs/Process ", 0), 0u);
   EXPECT_EQ(LogText(), "Renamed: " + Root() + "p q -> p%20q\r\n");
   EXPECT_EQ(engine.UndoDoThisRename(record).outcome, UndoOutcome::Renamed);  // the redo joins it
   EXPECT_EQ(LogText(), "Renamed: " + Root() + "p q -> p%20q\r\nRenamed: " + Root() + "p%20q -> p q\r\n");
