@@ -12,6 +12,7 @@ packages=(
   xvfb xauth imagemagick xdotool
   python3 python3-mutagen eyed3 id3v2 libtag1-dev
   detox convmv gnuplot-nox
+  e2fsprogs
   dpkg-dev lintian desktop-file-utils
 )
 [ "${1:-}" = "--print" ] && { printf '%s\n' "${packages[@]}"; exit 0; }

@@ -251,8 +251,10 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_LoadFromStream(SondralHandle tag, Sondral
    The tag object is unchanged, so a later save writes it back. Returns 0
    (removed, or the file is shorter than that offset), 1 (file missing or not
    openable), 2 (file protected, see ID3v2_Save), 5 (input/output error),
-   16 (no tag there), 252 (the last load found no tag body), 254 (the tag
-   holds a load error, or NULL handle). */
+   16 (no tag there), 32 (the header there declares more bytes than the file
+   holds: it is damaged, and what follows it is never cut), 252 (the last
+   load found no tag body), 254 (the tag holds a load error, or NULL
+   handle). */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_Kill(SondralHandle tag);
 /* Creates the file if missing (an empty one), then writes the tag at offset
    0 in its own version, moving the audio in place when the tag's size
@@ -262,7 +264,10 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_Kill(SondralHandle tag);
    0x02 file protected (Windows: read-only, hidden or system; Linux, which
    has no hidden or system attribute: a file this process may not write),
    0x03 read error, 0x04 write error, 0x05 input/output error, 0x08 offset
-   past the end, 0x11 / 0x12 version or revision not writable, 0x22 tag too
+   past the end, 0x11 / 0x12 version or revision not writable, 0x20 the
+   header already at the offset declares more bytes than the file holds
+   (a damaged tag, as ID3v2_Load reports it: the file is left as it was,
+   since what follows may be audio), 0x22 tag too
    large, 0xC0 / 0xC1 / 0xC2 encryption, grouping or data length request
    that cannot be met, 0xFD no frames to write, 0xFE the tag holds a load
    error (also for a NULL handle); low byte 0x08 when such a request was

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "io/file_lock_posix.h"
 #endif
 
 namespace sondral {
@@ -98,6 +100,12 @@ bool TagFile::Open(const std::string &name, Access access) {
     fd = open(name.c_str(), flags);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
+  // The same locks as every file the ID3v2 engine opens: a rewrite in
+  // progress keeps other rewrites and readers out.
+  if (!LockWholeFile(fd, access != Access::kRead)) {
+    close(fd);
+    return false;
+  }
   fd_ = fd;
   return true;
 }

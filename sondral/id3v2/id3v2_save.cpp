@@ -304,6 +304,10 @@ uint16_t SaveRun::Run() {
   tag_.StatusText = "Preparing tag";
   streamSize_ = CheckedSize(stream_);
   if (streamSize_ < start_) return kStartBeyondEnd;
+  // A damaged header in the way is refused before any frame is converted,
+  // so the tag object stays as it was too.
+  const OldTag old = FindOldTag(stream_, start_, streamSize_);
+  if (old.beyondEnd) return kOldTagBeyondEnd;
   CheckedSeek(stream_, start_);
 
   SpreadUnsync();
@@ -315,7 +319,7 @@ uint16_t SaveRun::Run() {
   if (uint16_t failure = CheckGrouping()) return failure;
   MatchDataLengths();
 
-  oldSize_ = OldTagSize(stream_, start_, streamSize_);
+  oldSize_ = old.size;
   unsync_ = tag_.TagFlags & TagFlag::Unsynchronisation;
   crc_ = tag_.ExtendedFlags & ExtendedFlag::CRC;
   uint64_t size = SizeWithoutPadding();

@@ -83,6 +83,13 @@ FileStream::BlockShift FileStream::InsertBlocks(uint64_t, uint64_t) { return Blo
 FileStream::BlockShift FileStream::RemoveBlocks(uint64_t, uint64_t) { return BlockShift::Refused; }
 uint64_t FileStream::BlockSize() { return 0; }
 bool FileStream::SyncData() { return FlushFileBuffers(AsHandle(handle_)) != 0; }
+bool FileStream::CanShiftBlocks(bool) { return false; }
+// Lengthening a file with SetEndOfFile allocates its clusters at once, so
+// the copying move that grows a file finds out about a full disk before it
+// writes; nothing is reserved ahead here.
+FileStream::Allocation FileStream::Allocate(uint64_t, uint64_t) { return Allocation::Unsupported; }
+bool FileStream::SyncRange(uint64_t, uint64_t, bool) { return SyncData(); }
+bool FileStream::RangeIsWrittenOnDisk(uint64_t, uint64_t) { return false; }
 
 bool FileStream::ReadAt(uint64_t position, void *buffer, uint32_t count) {
   const int64_t at = static_cast<int64_t>(position);
