@@ -272,7 +272,34 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_Kill(SondralHandle tag);
    that cannot be met, 0xFD no frames to write, 0xFE the tag holds a load
    error (also for a NULL handle); low byte 0x08 when such a request was
    dropped. After a read, write or input/output error the file may be
-   partly rewritten. */
+   partly rewritten.
+
+   Every save and removal of a file holds it alone while it runs: a second
+   save or removal of the same file, in this process or another, fails at
+   once with 0x0100 (on Linux an open-file-description lock over the whole
+   file; on Windows a file opened denying writes to others), and on Linux a
+   load of it meanwhile fails with 0x0100 too. A save that grows the tag
+   makes sure of the disk space first; on a full disk it returns 0x0400 and
+   leaves the file byte for byte as it was.
+
+   What a crash (the process killed, the power cut) in the middle of a save
+   can leave, by the way the audio moves:
+   - Blocks shifted (Linux, ext4 or XFS, a tag that grows or shrinks by
+     whole blocks): the audio is never written, only the file's block map
+     changes, so every audio byte survives. A growing tag is written
+     straight after the blocks are inserted; killed in between, the file
+     starts with the zero bytes inserted and the old tag lies whole right
+     behind them, so readers find no tag until the next save. A shrinking
+     tag first has its old header zeroed and exactly those bytes synced
+     (the rest of the file was written out before, while the tag was still
+     whole); a crash in the microseconds before the blocks go leaves a file
+     without a readable tag but with all its audio. Where the file system
+     refuses the shift, nothing of this happens and the file is copied.
+   - Copied (every other case, Windows included): the audio is moved in
+     place in 16 KiB pieces, so a crash part way leaves it partly moved: a
+     piece of it twice and another lost. Keep a copy of files you cannot
+     lose before saving into them on a file system that cannot shift
+     blocks. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_Save(SondralHandle tag, const char *fileName);
 /* Writes the tag into the client's stream at the offset it was last loaded
    from or saved to, moving what follows; a stream that shrinks is cut

@@ -92,12 +92,14 @@ void SaveRun::SpreadUnsync() {
 // False when no frame is left.
 bool SaveRun::TidyFrames() {
   if (tag_.TidyFrames) {
-    for (uint32_t i = Count(); i-- > 0;) {
+    for (uint32_t i = 0; i < Count(); ++i) {
       TFrameRecord &frame = Frame(i);
       if ((WriteFormat(frame) & FrameFormat::Compression) && !(WriteFormat(frame) & FrameFormat::DataLengthIndicator))
         Request(frame, FrameFormat::DataLengthIndicator, true);
-      if (DataSize(frame) == 0) tag_.DeleteFrame(i + 1);
     }
+    // Every empty frame in one pass: taken out one by one, each would move
+    // all the frames after it.
+    tag_.Frames.DeleteIf([](const TFrameRecord &frame) { return frame.Data.empty(); });
   }
   return Count() > 0;
 }
@@ -336,6 +338,8 @@ uint16_t SaveRun::Run() {
   tag_.TagCRC = crcRegister_.Value();
   tag_.LastResult = result;
   tag_.TagStart = start_;
+  // Frames that reads inflated went out compressed again where they ask for it.
+  tag_.InflatedByReads = 0;
   tag_.Progress = 100;
   tag_.StatusText = "Save Complete";
   return result;

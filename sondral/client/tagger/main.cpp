@@ -29,10 +29,10 @@ int main(int argc, char **argv) {
 #ifdef _WIN32
     const char *library = "Sondral.dll";
 #else
-    const char *library = "libsondral.so";
+    const char *library = "libsondral.so.1";
 #endif
-    std::cerr << "sondral-tag: the Sondral library (" << library
-              << ") cannot be loaded, or it lacks functions this program needs\n";
+    std::cerr << "sondral-tag: the Sondral library (" << library << ") cannot be loaded: "
+              << SondralDefs::SondralLoadError() << "\n";
     return 3;
   }
 

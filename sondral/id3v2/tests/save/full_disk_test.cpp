@@ -52,13 +52,17 @@ class SmallDisk {
   const std::optional<std::string> &failure() const { return failure_; }
   std::string File(const std::string &name) const { return mountPoint_ + "/" + name; }
 
-  // Writes a file of zeros (real blocks, not a hole) until the disk is full.
-  void FillUp() const {
+  // Writes a file of zeros (real blocks, not a hole) until the disk is
+  // full, then gives `spare` bytes back: room for a part of what a save
+  // needs, so that a save which does not make sure of its space first gets
+  // half way.
+  void FillUp(off_t spare) const {
     const int fd = ::open(File("filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
     const Bytes zeros(4096, 0);
-    while (::write(fd, zeros.data(), zeros.size()) > 0) {
-    }
+    off_t written = 0;
+    for (ssize_t n; (n = ::write(fd, zeros.data(), zeros.size())) > 0;) written += n;
+    ASSERT_EQ(::ftruncate(fd, written > spare ? written - spare : 0), 0);
     ::fsync(fd);
     ::close(fd);
   }
@@ -95,7 +99,7 @@ TEST_P(FullDisk, GrowingSaveLeavesTheFileAsItWas) {
     AddFrameWith(tag, "TIT2", Latin1("Old title"));
     ASSERT_EQ(tag.SaveTag(path, 255, 255, -1), 0);
   }
-  disk.FillUp();
+  disk.FillUp(48 * 1024);
   const Bytes before = ReadAll(path);
   ASSERT_EQ(before.size() % 4096, 0u);
 
