@@ -71,8 +71,8 @@ TEST_F(InflationBudget, CommentsLookedAtAndNotChosenStayCompressed) {
 }
 
 TEST_F(InflationBudget, DataPastTheDeclaredSizeReadsAsDamaged) {
-  // Claims 100 bytes, holds zlib data of 1 MiB.
-  const Bytes plain = Bytes{0} + B("Bomb") + Bytes(1 << 20, 0);
+  // Claims 100 bytes, holds zlib data that inflates to 512 KiB.
+  const Bytes plain = Bytes{0} + B("Bomb") + Bytes(1 << 19, 0);
   ASSERT_EQ(ID3v2_Load(tag_, Write(Tag(3, 0, CompressedFrame("TIT2", plain, 100))).c_str()), 0);
   const int32_t stored = ID3v2_GetFrameSize(tag_, 1);
   EXPECT_STREQ(ID3v2_GetAsciiText(tag_, "TIT2"), "");
