@@ -591,7 +591,10 @@ TEST_P(CorpusRoundTrip, MutagenReadsTheSavedFile) {
     GTEST_SKIP() << "no mutagen in /usr/bin/python3 (python3-mutagen)";
   std::vector<HeldFrame> before;
   const SavedCopy saved = SaveChangedCopy(before);
-  const std::string command = std::string(python) + " '" + SONDRAL_MUTAGEN_COMPARE + "' '" + saved.source + "' '" +
+  // mutagen compares with the bytes that were saved over, not with the
+  // corpus file, which a reconfigure may be writing anew meanwhile.
+  const std::string original = Write(std::string("original-") + GetParam().file, saved.original);
+  const std::string command = std::string(python) + " '" + SONDRAL_MUTAGEN_COMPARE + "' '" + original + "' '" +
                               saved.copy + "' TIT2 '" + kNewTitle + "' " + std::to_string(saved.tagSize);
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
