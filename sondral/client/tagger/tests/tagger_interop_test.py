@@ -113,8 +113,11 @@ class Failures(TaggerTest):
         shutil.copy(SONDRAL_TAG, lonely)
         env = dict(os.environ)
         env.pop("LD_LIBRARY_PATH", None)
-        result = subprocess.run([lonely, self.copy("no-tags.mp3")], capture_output=True, env=env)
-        self.assertEqual(result.returncode, 3)
+        # Started in the folder that holds the library: a program never
+        # loads libraries from the folder it happens to be started in.
+        result = subprocess.run([lonely, self.copy("no-tags.mp3")], capture_output=True, env=env,
+                                cwd=os.path.dirname(os.path.abspath(SONDRAL_TAG)))
+        self.assertEqual(result.returncode, 3, result.stderr)
         self.assertIn(b"cannot be loaded", result.stderr)
 
     def test_usage_errors(self):
