@@ -11,6 +11,9 @@
     passed to ID3v1_Free / ID3v2_Free of the same family.
   - Text in is a NUL-terminated 8-bit string read as ISO-8859-1; NULL reads
     as "".
+  - File names are 8-bit strings: bytes as they are on Linux; on Windows in
+    the ANSI code page, of any length (long names are opened in their
+    "\\?\" form; that form may also be given).
   - Text out is a block that the library allocates for this call; it stays
     valid until the handle it came from is freed, which releases every block
     the handle handed out. Never free it yourself.

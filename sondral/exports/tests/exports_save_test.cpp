@@ -192,7 +192,9 @@ TEST_F(ExportsSave, DamagedHeaderIsNeverWrittenOverOrCut) {
     ASSERT_EQ(ID3v2_SetAsciiText(tag, "TIT2", "New title"), 1);
     if (kill) {
       ASSERT_EQ(ID3v2_Save(tag, Write("good.mp3", Audio(4096, 2)).c_str()), 0);
-      fs::copy_file(path, Path("good.mp3"), fs::copy_options::overwrite_existing);
+      // Written over rather than copied: the Windows runtime's copy_file
+      // takes any two files for the same one and refuses to overwrite.
+      Write("good.mp3", damaged);
       EXPECT_EQ(ID3v2_Kill(tag), 32);
       EXPECT_EQ(ReadFile(Path("good.mp3")), damaged);
       EXPECT_EQ(ID3v2_Save(tag, "="), 0x2000);
@@ -413,6 +415,72 @@ TEST_F(ExportsSave, ProtectedFileIsRefused) {
 #endif
   EXPECT_EQ(ReadFile(path), original);
 }
+
+#ifdef _WIN32
+// Names of 260 characters and more, in the ANSI code page (an e acute among
+// them), as they stand and in the "\\?\" form: loaded, saved with a grown
+// tag (the audio moves), loaded back, their ID3v1 tags written and read.
+TEST_F(ExportsSave, LongWindowsPathsAreLoadedAndSaved) {
+  std::string folder = Path("");
+  while (folder.size() < 300) folder += std::string(40, 'd') + "\xE9\\";
+  std::wstring wideFolder = L"\\\\?\\";
+  {
+    wchar_t converted[1024];
+    const int length = MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, converted, 1024);
+    ASSERT_GT(length, 0);
+    wideFolder += converted;
+  }
+  for (size_t at = wideFolder.find(L'\\', 7); at != std::wstring::npos; at = wideFolder.find(L'\\', at + 1))
+    CreateDirectoryW(wideFolder.substr(0, at).c_str(), nullptr);
+  ASSERT_NE(GetFileAttributesW(wideFolder.c_str()), INVALID_FILE_ATTRIBUTES);
+  const Bytes audio = Audio(3000, 5);
+  for (const std::string &name : {folder + "song.mp3", "\\\\?\\" + folder + "other.mp3"}) {
+    SCOPED_TRACE(name.size());
+    ASSERT_GT(name.size(), 260u);
+    const std::wstring wide = wideFolder + (name.find("other") != std::string::npos ? L"other.mp3" : L"song.mp3");
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const Bytes original = SmallTag(3) + audio;
+    DWORD written = 0;
+    ::WriteFile(file, original.data(), static_cast<DWORD>(original.size()), &written, nullptr);
+    CloseHandle(file);
+
+    SondralHandle tag = ID3v2_Create();
+    ASSERT_EQ(ID3v2_Load(tag, name.c_str()), 0);
+    ASSERT_EQ(ID3v2_SetAsciiText(tag, "TIT2", std::string(3000, 'L').c_str()), 1);
+    ASSERT_EQ(ID3v2_Save(tag, name.c_str()), 0);
+    SondralHandle loaded = ID3v2_Create();
+    ASSERT_EQ(ID3v2_Load(loaded, name.c_str()), 0);
+    EXPECT_EQ(std::string(ID3v2_GetAsciiText(loaded, "TIT2")), std::string(3000, 'L'));
+    EXPECT_EQ(ID3v2_Save(loaded, "="), 0);
+
+    SondralHandle v1 = ID3v1_Create();
+    ID3v1_SetTitle(v1, "Long");
+    EXPECT_EQ(ID3v1_Save(v1, name.c_str()), 1);
+    SondralHandle v1Loaded = ID3v1_Create();
+    EXPECT_EQ(ID3v1_Load(v1Loaded, name.c_str()), 1);
+    EXPECT_STREQ(ID3v1_GetTitle(v1Loaded), "Long");
+    EXPECT_EQ(ID3v2_Kill(loaded), 0);
+    ID3v1_Free(v1Loaded);
+    ID3v1_Free(v1);
+    ID3v2_Free(loaded);
+    ID3v2_Free(tag);
+
+    file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    Bytes now(audio.size() + 128);
+    DWORD read = 0;
+    ::ReadFile(file, now.data(), static_cast<DWORD>(now.size()), &read, nullptr);
+    CloseHandle(file);
+    EXPECT_EQ(read, audio.size() + 128);
+    EXPECT_EQ(Slice(now, 0, audio.size()), audio);
+    DeleteFileW(wide.c_str());
+  }
+  for (size_t at = wideFolder.size() - 1; at > 7; at = wideFolder.rfind(L'\\', at - 1)) {
+    if (!RemoveDirectoryW(wideFolder.substr(0, at).c_str())) break;
+  }
+}
+#endif
 
 // ---- client streams ------------------------------------------------------------------
 
