@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -121,6 +123,17 @@ void TFormMain::CreateMenus() {
 void TFormMain::CreateControls() {
   GroupBoxContainer = new QGroupBox(QStringLiteral(" Options: "), this);
   GroupBoxContainer->setObjectName(QStringLiteral("GroupBoxContainer"));
+  // Fusion draws a group box's frame so faintly that the caption reads as a
+  // stray bold label. The box alone (a widget's style does not pass to its
+  // children) takes the classic etched frame with the caption on its line.
+  if (style()->name() == QStringLiteral("fusion")) {
+    static QStyle *const framed = [] {
+      QStyle *classic = QStyleFactory::create(QStringLiteral("Windows"));
+      if (classic) classic->setParent(QApplication::instance());
+      return classic;
+    }();
+    if (framed) GroupBoxContainer->setStyle(framed);
+  }
   setCentralWidget(GroupBoxContainer);
   const QSize boxDesign(DesignClientWidth, DesignClientHeight - StatusBarHeight);
   auto *boxLayout = new TAnchorLayout(GroupBoxContainer, boxDesign);

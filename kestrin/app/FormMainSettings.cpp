@@ -9,6 +9,7 @@
 #include <QTreeView>
 
 #include "FormMain.h"
+#include "platform/file_system.h"
 #include "IniFile.h"
 
 namespace {
@@ -77,7 +78,7 @@ void TFormMain::closeEvent(QCloseEvent *event) {
 
 void TFormMain::FormClose() {
   // The first close of an installed program finds no configuration folder yet.
-  QDir().mkpath(QFileInfo(SettingsFile_).absolutePath());
+  kestrin::platform::CreateFolderWithParents(QFileInfo(SettingsFile_).absolutePath().toStdU16String());
   kestrin::TIniFile ini(QFile::encodeName(SettingsFile_).toStdString());
   try {
     ini.WriteInteger(WindowSection, u"Top", y());

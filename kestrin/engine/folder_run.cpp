@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "control_characters.h"
 #include "percent_decode.h"
 #include "platform/file_system.h"
 #include "platform/native_names.h"
@@ -87,7 +88,7 @@ RunResult FolderWalk::Run() {
     // The run ends here, but what it did so far is kept in its log file, and
     // the message names the entry.
     result.outcome = RunOutcome::EndOfNameError;
-    result.errorMessage = error.message() + currentEntryPath_;
+    result.errorMessage = ShowControlCharacters(error.message() + currentEntryPath_);
     result.logSaveError = engine_.SaveRunLog();
     host_.SetProgress(0, progressMaximum_);
     return result;
@@ -121,7 +122,7 @@ int64_t FolderWalk::CountFolderFiles(const std::u16string &folder, bool recurse)
 }
 
 int64_t FolderWalk::ProcessFolder(const std::u16string &folder, bool recurse) {
-  host_.SetStatus(folder);
+  host_.SetStatus(ShowControlCharacters(folder));
   // The folder is read in full before anything in it is renamed: an entry
   // renamed during the enumeration could otherwise come back under its new
   // name and be decoded a second time.
@@ -161,21 +162,23 @@ std::u16string FolderWalk::HandleEntry(const std::u16string &folder,
     engine_.AddTextLine(&host_, FoundLine(folder, name, decoded));
     return name;
   }
-  const bool renamed = !IsRefusedTargetName(decoded) &&
-                       platform::RenameWithoutReplacing(folder + name, folder + decoded) == 0;
-  if (renamed) {
+  const std::optional<std::u16string> failure = RenameInFolder(folder, name, decoded);
+  if (!failure) {
     AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Renamed));
     engine_.AddTextLine(&host_, RenamedLine(folder, name, decoded));
     return decoded;
   }
   AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Failed));
   engine_.AddTextLine(&host_, ErrorRenamingLine(folder, name, decoded));
+  host_.RenameFailed(folder + name, decoded, *failure);
   return name;
 }
 
 void FolderWalk::ReportInvalidEscape(const std::u16string &message) {
-  AddLogEntry(MakeLogRecord(message, {}, {}, {}, LogEntryKind::Message));
-  engine_.AddTextLine(&host_, message);
+  // The message ends with the name, which may hold control characters.
+  const std::u16string shown = ShowControlCharacters(message);
+  AddLogEntry(MakeLogRecord(shown, {}, {}, {}, LogEntryKind::Message));
+  engine_.AddTextLine(&host_, shown);
 }
 
 void FolderWalk::AddLogEntry(const TLogRecord &record) {

@@ -42,11 +42,29 @@ std::optional<std::u16string> RenameEngine::SaveRunLog() {
   }
 }
 
-bool IsRefusedTargetName(const std::u16string &name) {
+std::u16string RefusedTargetNameReason(const std::u16string &name) {
   for (const char16_t unit : name) {
-    if (unit == u'\\' || unit == u'/' || IsControlCharacter(unit)) return true;
+    if (unit == u'\\' || unit == u'/') return u"the new name holds \"/\" or \"\\\"";
+    if (IsControlCharacter(unit) || IsC1ControlCharacter(unit)) {
+      static constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
+      std::u16string reason = u"the new name holds the control character U+00";
+      reason += kHexDigits[unit >> 4];
+      reason += kHexDigits[unit & 0xF];
+      return reason;
+    }
   }
-  return false;
+  return platform::RefusedNameReason(name);
+}
+
+bool IsRefusedTargetName(const std::u16string &name) { return !RefusedTargetNameReason(name).empty(); }
+
+std::optional<std::u16string> RenameInFolder(const std::u16string &folder,
+                                             const std::u16string &from,
+                                             const std::u16string &to) {
+  if (std::u16string reason = RefusedTargetNameReason(to); !reason.empty()) return reason;
+  if (const int error = platform::RenameWithoutReplacing(folder + from, folder + to))
+    return platform::ErrorText(error);
+  return std::nullopt;
 }
 
 UndoResult RenameEngine::UndoDoThisRename(TLogRecord &record) {
@@ -56,20 +74,20 @@ UndoResult RenameEngine::UndoDoThisRename(TLogRecord &record) {
   const std::u16string target = record.Folder + record.OriginalName;
   if (platform::FileExists(target)) {
     result.outcome = UndoOutcome::TargetExists;
-    result.dialogText = u"File with a same name already exists!\r\n" + target;
+    result.dialogText = u"File with a same name already exists!\r\n" + ShowControlCharacters(target);
     return result;
   }
 
-  const bool renamed =
-      !IsRefusedTargetName(record.OriginalName) &&
-      platform::RenameWithoutReplacing(record.Folder + record.NewName, target) == 0;
-  if (renamed) {
+  const std::optional<std::u16string> failure =
+      RenameInFolder(record.Folder, record.NewName, record.OriginalName);
+  if (!failure) {
     result.outcome = UndoOutcome::Renamed;
     result.textLogLine = RenamedLine(record.Folder, record.NewName, record.OriginalName);
     std::swap(record.OriginalName, record.NewName);
     record.ImageIndex = kImageRenamed;
   } else {
     result.outcome = UndoOutcome::Failed;
+    result.failureReason = *failure;
     result.textLogLine = ErrorRenamingLine(record.Folder, record.NewName, record.OriginalName);
     record.ImageIndex = kImageFailed;
   }

@@ -47,6 +47,8 @@ struct UndoResult {
   std::u16string dialogText;
   // Renamed, Failed: the line added to the text log.
   std::u16string textLogLine;
+  // Failed: why, in words (as RunHost::RenameFailed gives it).
+  std::u16string failureReason;
   // Renamed, Failed: the error text if saving the text log to LogFileName()
   // failed (for the standard error box); the rename stands.
   std::optional<std::u16string> saveError;
@@ -91,9 +93,19 @@ class RenameEngine {
 };
 
 // A target name the run refuses to hand to the platform: it holds '\', '/',
-// the code unit 0 or another control character (U+0001..U+001F, U+007F). The
-// target platform refuses control characters in names, and here a line feed
+// the code unit 0 or another control character (U+0001..U+001F, U+007F,
+// U+0080..U+009F), or this system never allows it (on Windows a name ending
+// in a blank or a dot, which Windows would cut off). The target platform
+// refuses control characters in names, and here a line feed or a next line
 // in a name would split its line of the run log file.
 bool IsRefusedTargetName(const std::u16string &name);
+// Why the name is refused, in words, or "" when it is not.
+std::u16string RefusedTargetNameReason(const std::u16string &name);
+
+// Renames folder + from to folder + to, never replacing anything, unless the
+// new name is refused. Returns nothing on success, else why it failed.
+std::optional<std::u16string> RenameInFolder(const std::u16string &folder,
+                                             const std::u16string &from,
+                                             const std::u16string &to);
 
 }  // namespace kestrin

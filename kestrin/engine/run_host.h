@@ -47,6 +47,11 @@ class RunHost {
   virtual void AddLogEntry(const TLogRecord &record) = 0;
   // A line the run has just added to the text log.
   virtual void TextLogLineAdded(const std::u16string &line) = 0;
+  // A rename of the run that failed or was refused, told just after its
+  // "Error renaming: " line: the entry's path, the name it was to get, and
+  // why, in words ("File exists", a refused name's rule, ...).
+  virtual void RenameFailed(const std::u16string & /*path*/, const std::u16string & /*newName*/,
+                            const std::u16string & /*reason*/) {}
 };
 
 }  // namespace kestrin

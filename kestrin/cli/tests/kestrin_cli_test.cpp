@@ -335,7 +335,8 @@ TEST_F(CliTest, Utf8OptionDecodesSequencesOnARealTree) {
     std::vector<std::string> args = {"--utf8", "--log-dir", PathText(logs), Root()};
     if (keepLetters) args.insert(args.begin(), "--unicode");
     const CliRun run = Run(args);
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, 1) << run.err;  // the refused names failed
+    EXPECT_NE(run.err.find("kestrin-cli: cannot rename " + Root() + "caf%C3%A9%2Fx -> "), std::string::npos) << run.err;
     Names sorted = expected;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(Listing(), sorted);
@@ -349,13 +350,47 @@ TEST_F(CliTest, Utf8OptionDecodesSequencesOnARealTree) {
   }
 }
 
-TEST_F(CliTest, MissingFolderWarnsOnceAndRunGoesOn) {
+TEST_F(CliTest, MissingFolderIsAnErrorAfterTheOtherFoldersAreDone) {
   Make("x%20y");
   const CliRun run = Run({"--log-dir", PathText(logs), PathText(temp / "nowhere"), Root()});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-  EXPECT_NE(run.err.find("nowhere"), std::string::npos);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "kestrin-cli: folder not found: " + PathText(temp / "nowhere") + kSep + "\n");
   EXPECT_EQ(Listing(), (Names{"x y"}));
+  EXPECT_TRUE(run.out.ends_with("\nFound: 1 files.\n")) << run.out;
+  EXPECT_EQ(LogFile(), "Renamed: " + Root() + "x%20y -> x y\r\n");
+}
+
+TEST_F(CliTest, FailedRenamesSayWhyOnStandardErrorAndExitOne) {
+  Make("a b", "taken");
+  Make("a%20b");
+  Make("x%2Fy");
+  Make("fine%20one");
+#ifndef _WIN32
+  Make("bell\x07 x%20y");  // holds a control character already: never repairable
+#endif
+  // Test mode renames nothing, so nothing fails.
+  const CliRun test = Run({"--test", "--log-dir", PathText(logs), Root()});
+  EXPECT_EQ(test.status, 0) << test.err;
+  EXPECT_EQ(test.err, "");
+  fs::remove_all(logs);
+
+  const CliRun run = Run({"--log-dir", PathText(logs), Root()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(Listing().size(), IsNameOnThisSystem("\x07") && kSep == '/' ? 5u : 4u);
+  EXPECT_TRUE(fs::exists(root / "fine one"));
+  EXPECT_NE(run.out.find("Error renaming: " + Root() + "a%20b -> a b\n"), std::string::npos);
+#ifdef _WIN32
+  EXPECT_NE(run.err.find("kestrin-cli: cannot rename " + Root() + "a%20b -> a b: "), std::string::npos) << run.err;
+#else
+  EXPECT_NE(run.err.find("kestrin-cli: cannot rename " + Root() + "a%20b -> a b: " +
+                         std::strerror(EEXIST) + "\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("kestrin-cli: cannot rename " + Root() + "bell\u2407 x%20y -> bell\u2407 x y: "
+                         "the new name holds the control character U+0007\n"), std::string::npos) << run.err;
+#endif
+  EXPECT_NE(run.err.find("kestrin-cli: cannot rename " + Root() + "x%2Fy -> x/y: the new name holds \"/\" or \"\\\"\n"),
+            std::string::npos) << run.err;
+  EXPECT_EQ(CountOf(run.err, "\n"), kSep == '/' ? 3 : 2) << run.err;
+  EXPECT_TRUE(run.out.ends_with("\nFound: " + std::string(kSep == '/' ? "4" : "3") + " files.\n")) << run.out;
 }
 
 TEST_F(CliTest, EndOfNameErrorExitsOneAndKeepsTheLog) {
@@ -369,18 +404,25 @@ TEST_F(CliTest, EndOfNameErrorExitsOneAndKeepsTheLog) {
   EXPECT_EQ(LogFile(), "Renamed: " + At("a/x%20y -> x y\r\n"));
 }
 
-TEST_F(CliTest, UsageErrorsExitTwo) {
-  const std::vector<std::vector<std::string>> cases = {
-      {}, {"--bogus", Root()}, {"--log-dir"}, {"--test"}};
-  for (const auto &args : cases) {
-    const CliRun run = Run(args);
+TEST_F(CliTest, UsageErrorsPrintOneLineAndExitTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {{{}, "no folder given"},
+                        {{"--bogus", Root()}, "unknown option --bogus"},
+                        {{"--log-dir"}, "--log-dir needs a folder"},
+                        {{"--test"}, "no folder given"}};
+  for (const Case &c : cases) {
+    const CliRun run = Run(c.args);
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("Usage: kestrin-cli"), std::string::npos);
+    EXPECT_EQ(run.err, "kestrin-cli: " + c.error + "\nTry 'kestrin-cli --help' for more information.\n");
     EXPECT_EQ(run.out, "");
   }
   const CliRun help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: kestrin-cli [--no-recurse] [--unicode] [--test] [--log-dir DIR] FOLDER...", 0), 0u);
+  EXPECT_EQ(help.out.rfind("Usage: kestrin-cli [--no-recurse] [--unicode] [--test] [--utf8] [--log-dir DIR] FOLDER...\n", 0), 0u);
+  EXPECT_NE(help.out.find("1 a rename failed, a\nFOLDER does not exist"), std::string::npos) << help.out;
 }
 
 TEST_F(CliTest, DefaultLogFolderIsBesideTheProgram) {
@@ -459,6 +501,22 @@ TEST_F(CliTest, FolderBeyond260CharactersIsWalkedAndRenamed) {
   EXPECT_TRUE(kestrin::platform::FileExists(deep + u"x y"));
   EXPECT_TRUE(kestrin::platform::FolderExists(deep + u"sub dir"));
 }
+
+// Windows cuts a trailing blank or dot off a name: such targets are refused,
+// and the walk still reaches what lies below the folder it did not rename.
+TEST_F(CliTest, NamesEndingInABlankOrADotFailAndStay) {
+  Make("dir%20/in%20dir");
+  Make("dot%2E");
+  const CliRun run = Run({"--log-dir", PathText(logs), Root()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(Listing(), (Names{"dir%20", "dot%2E"}));
+  EXPECT_EQ(Listing("dir%20"), (Names{"in dir"}));
+  const std::string why = ": Windows does not allow a name that ends in a blank or a dot\n";
+  EXPECT_NE(run.err.find("kestrin-cli: cannot rename " + Root() + "dir%20 -> dir " + why), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("kestrin-cli: cannot rename " + Root() + "dot%2E -> dot." + why), std::string::npos) << run.err;
+  EXPECT_EQ(CountOf(run.err, "\n"), 2) << run.err;
+  EXPECT_NE(run.out.find("Renamed: " + At("dir%20/in%20dir -> in dir\n")), std::string::npos) << run.out;
+}
 #endif  // _WIN32
 
 TEST_F(CliTest, EmptyFolderArgumentIsAUsageErrorAndTouchesNothing) {
@@ -473,7 +531,7 @@ TEST_F(CliTest, EmptyFolderArgumentIsAUsageErrorAndTouchesNothing) {
   for (const auto &args : cases) {
     const CliRun run = Run(args);
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("kestrin-cli: empty folder name\nUsage: kestrin-cli"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "kestrin-cli: empty folder name\nTry 'kestrin-cli --help' for more information.\n");
     EXPECT_EQ(run.out, "");
   }
   EXPECT_EQ(Listing(), (Names{"x%20y"}));
@@ -495,6 +553,36 @@ TEST_F(CliTest, RelativeFoldersAreTakenFromTheCurrentFolder) {
 }
 
 #ifndef _WIN32
+// Folder arguments are shown as plain full paths, without "..", "." or "//";
+// ".." goes where the system takes it, also after a symbolic link.
+TEST_F(CliTest, FolderArgumentsAreNormalised) {
+  Make("a%20b");
+  Make("sub/keep");
+  fs::create_directory_symlink(root / "sub", temp / "link");
+  struct Case {
+    std::string argument;
+    fs::path cwd;
+  };
+  const Case cases[] = {
+      {"../", root / "sub"},
+      {"..//./sub/..", root / "sub"},
+      {Root() + "/sub//../.", {}},
+      {PathText(temp / "link") + "/..", {}},  // lexically temp, really the tree
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.argument);
+    Make("a%20b");
+    const CliRun run = Run({"--no-recurse", "--log-dir", PathText(logs), c.argument}, kProgram, c.cwd);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Renamed: " + Root() + "a%20b -> a b\nFound: 1 files.\n");
+    fs::remove(root / "a b");
+  }
+  const CliRun missing = Run({"--log-dir", PathText(logs), "../nowhere/.."}, kProgram, root / "sub");
+  EXPECT_EQ(missing.status, 1);
+  // The system finds no "nowhere" to come back from, so neither does the run.
+  EXPECT_EQ(missing.err, "kestrin-cli: folder not found: " + Root() + "nowhere/../\n");
+}
+
 TEST_F(CliTest, StopSignalsEndTheRunWithItsLogAndStatus) {
   for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(signal);

@@ -112,7 +112,7 @@ TEST_F(TextLogSave, ControlCharactersAreWrittenVisiblyOnTheirLine) {
   // line still stays one line.
   EXPECT_FALSE(log.SaveToFile(temp.folder() + u"run.log"));
   const std::string bytes = ReadBytes(temp.path() / "run.log");
-  EXPECT_TRUE(bytes.starts_with("Error renaming: /x/a%0Ab -> a?b\r\ncr? nul? del? c1")) << bytes;
+  EXPECT_TRUE(bytes.starts_with("Error renaming: /x/a%0Ab -> a?b\r\ncr? nul? del? c1<U+0085>\r\n")) << bytes;
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 2) << bytes;
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), 2) << bytes;
   EXPECT_EQ(bytes.find('\0'), std::string::npos);
@@ -120,7 +120,7 @@ TEST_F(TextLogSave, ControlCharactersAreWrittenVisiblyOnTheirLine) {
   ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
   EXPECT_FALSE(log.SaveToFile(temp.folder() + u"run.log"));
   EXPECT_EQ(ReadBytes(temp.path() / "run.log"),
-            "Error renaming: /x/a%0Ab -> a\u240Ab\r\ncr\u240D nul\u2400 del\u2421 c1\xC2\x85\r\n");
+            "Error renaming: /x/a%0Ab -> a\u240Ab\r\ncr\u240D nul\u2400 del\u2421 c1<U+0085>\r\n");
 #endif
   EXPECT_EQ(log.Lines()[0], u"Error renaming: /x/a%0Ab -> a\nb");  // kept as it is in memory
 }

@@ -104,6 +104,7 @@ TEST_F(UndoRenameTest, VanishedSourceOrFolderTargetFailsWithErrorLine) {
   EXPECT_EQ(Utf8(result.textLogLine), "Error renaming: " + Root() + "x y -> x%20y");
   EXPECT_EQ(vanished.ImageIndex, kImageFailed);
   EXPECT_EQ(vanished.OriginalName, u"x%20y");
+  EXPECT_FALSE(result.failureReason.empty());  // the system's words for a missing source
 
   EXPECT_EQ(engine.UndoDoThisRename(blocked).outcome, UndoOutcome::Failed);
   EXPECT_TRUE(fs::exists(root / "d e"));
@@ -131,9 +132,18 @@ TEST_F(UndoRenameTest, WithoutAnyRunTheRenameStandsAndSavingFails) {
 TEST_F(UndoRenameTest, RefusedTargetNameIsNotHandedToThePlatform) {
   temp.MakeFile("tree/safe");
   TLogRecord record = MakeLogRecord({}, Utf16(Root()), u"../escaped", u"safe", LogEntryKind::Renamed);
-  EXPECT_EQ(engine.UndoDoThisRename(record).outcome, UndoOutcome::Failed);
+  const UndoResult result = engine.UndoDoThisRename(record);
+  EXPECT_EQ(result.outcome, UndoOutcome::Failed);
+  EXPECT_EQ(result.failureReason, u"the new name holds \"/\" or \"\\\"");
   EXPECT_EQ(temp.Names("tree"), (Names{"safe"}));
   EXPECT_FALSE(temp.Exists("escaped"));
+
+  // A found line (test mode) whose decoded name holds a C1 control.
+  TLogRecord found = MakeLogRecord({}, Utf16(Root()), u"safe", u"nel\u0085name", LogEntryKind::Found);
+  const UndoResult done = engine.UndoDoThisRename(found);
+  EXPECT_EQ(done.outcome, UndoOutcome::Failed);
+  EXPECT_EQ(done.failureReason, u"the new name holds the control character U+0085");
+  EXPECT_EQ(temp.Names("tree"), (Names{"safe"}));
 }
 
 }  // namespace

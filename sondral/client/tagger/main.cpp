@@ -42,7 +42,7 @@ int Run(const std::vector<std::string> &arguments) {
     return 0;
   }
   if (request.version) {
-    std::cout << "Sondral " SONDRAL_VERSION "\n";
+    std::cout << "Sondral " SONDRAL_TAG_VERSION "\n";
     return 0;
   }
   if (!SondralDefs::SondralLoaded) {
