@@ -104,6 +104,25 @@ Bytes CompressedTitleTag(uint64_t inflated, uint32_t claimed) {
 constexpr uint64_t kCeiling = SONDRAL_MAX_INFLATED_SIZE;
 constexpr uint64_t kGiB = uint64_t{1} << 30;
 
+// 20 comments with descriptions, each inflating to the most one frame may
+// (64 MiB), in about 1.3 MB: ID3v2_GetCOMM looks at every one of them for
+// the comment without a description, which none is.
+Bytes ManyCommentsTag() {
+  Bytes frames;
+  for (int i = 0; i < 20; ++i) {
+    const Bytes head = {0, 'e', 'n', 'g', 'd', static_cast<uint8_t>('a' + i), 0, 'x'};
+    frames = frames + Frame("COMM", DeflatePrefixAndZeros(head, kCeiling - head.size()), true,
+                            static_cast<uint32_t>(kCeiling));
+  }
+  return Tag(frames);
+}
+
+// A title that claims 100 inflated bytes and holds 1 MiB of zlib data that
+// inflates to 1 GiB.
+Bytes ClaimsLittleTag() {
+  return Tag(Frame("TIT2", DeflatePrefixAndZeros(kTitle, kGiB - kTitle.size()), true, 100) + Filler());
+}
+
 const Case kCases[] = {
     {"plain", "plain title", [] { return Tag(Frame("TIT2", kTitle) + Filler()); }},
     {"claim", "small compressed title claiming 4 GiB",
@@ -112,6 +131,8 @@ const Case kCases[] = {
      [] { return CompressedTitleTag(kCeiling, static_cast<uint32_t>(kCeiling)); }},
     {"bomb", "compressed title of 1 MiB inflating to 1 GiB",
      [] { return CompressedTitleTag(kGiB, static_cast<uint32_t>(kGiB)); }},
+    {"little", "compressed title claiming 100 bytes, inflating to 1 GiB", ClaimsLittleTag},
+    {"comms", "20 compressed comments of 64 MiB each, read by ID3v2_GetCOMM", ManyCommentsTag},
 };
 
 // Writes the case's tag as a file; its bytes are gone again before the
@@ -128,7 +149,9 @@ int RunCase(const char *file) {
   SondralHandle tag = ID3v2_Create();
   const int32_t loaded = ID3v2_Load(tag, file);
   const char *title = ID3v2_GetAsciiText(tag, "TIT2");
-  std::printf("%04X \"%s\"", static_cast<unsigned>(loaded), title ? title : "(null)");
+  const char *comment = ID3v2_GetCOMM(tag);
+  std::printf("%04X \"%s%s\"", static_cast<unsigned>(loaded), title ? title : "(null)",
+              comment && *comment ? comment : "");
   ID3v2_Free(tag);
   return 0;
 }

@@ -2,6 +2,7 @@
 #include "SondralDefs.h"
 
 #include <cfenv>
+#include <string>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -23,6 +24,18 @@ bool SondralLoaded = false;
 
 namespace {
 
+// Built on first use: the load runs before the unit's other static objects.
+std::string &LoadErrorText() {
+  static std::string text;
+  return text;
+}
+
+void NoteFailure(const std::string &what) {
+  std::string &text = LoadErrorText();
+  if (!text.empty()) text += "; ";
+  text += what;
+}
+
 #ifdef _WIN32
 constexpr const char *kLibraryName = "Sondral.dll";
 
@@ -31,7 +44,17 @@ void *OpenLibrary() {
   UINT previousMode = SetErrorMode(SEM_NOOPENFILEERRORBOX);
   SetErrorMode(previousMode | SEM_NOOPENFILEERRORBOX);
   HMODULE module = LoadLibraryA(kLibraryName);
+  const DWORD error = GetLastError();
   SetErrorMode(previousMode);
+  if (!module) {
+    char text[512] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                   sizeof text, nullptr);
+    std::string reason = text;
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' '))
+      reason.pop_back();
+    NoteFailure(std::string(kLibraryName) + ": " + (reason.empty() ? "error " + std::to_string(error) : reason));
+  }
   return reinterpret_cast<void *>(module);
 }
 
@@ -59,14 +82,21 @@ std::string ProgramFolder() {
 // As Windows looks in the program's own folder first, so does this: a
 // program finds the library shipped beside it, then one the system's
 // library search finds.
+void *TryOpen(const std::string &name) {
+  if (void *module = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
+  const char *reason = dlerror();
+  NoteFailure(reason ? std::string(reason) : name + ": cannot be loaded");
+  return nullptr;
+}
+
 void *OpenLibrary() {
   std::string folder = ProgramFolder();
   if (!folder.empty()) {
     for (const char *name : kLibraryNames)
-      if (void *module = dlopen((folder + name).c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
+      if (void *module = TryOpen(folder + name)) return module;
   }
   for (const char *name : kLibraryNames)
-    if (void *module = dlopen(name, RTLD_NOW | RTLD_LOCAL)) return module;
+    if (void *module = TryOpen(name)) return module;
   return nullptr;
 }
 
@@ -93,6 +123,7 @@ void *OpenLibraryKeepingFloatingPoint() {
 template <class Function>
 bool Bind(Function &variable, const char *name) {
   variable = reinterpret_cast<Function>(FindExport(SondralModule, name));
+  if (variable == nullptr && LoadErrorText().empty()) NoteFailure(std::string("the library lacks ") + name);
   return variable != nullptr;
 }
 
@@ -111,8 +142,10 @@ StartAndEnd startAndEnd;
 }  // namespace
 
 bool SondralLoad() {
+  LoadErrorText().clear();
   SondralModule = OpenLibraryKeepingFloatingPoint();
   if (!SondralModule) return false;
+  LoadErrorText().clear();  // the names tried before the one that loaded
   bool all = true;
 #define SONDRAL_EXPORT(ordinal, name) all = Bind(name, #name) && all;
 #include "sondral_export_list.h"
@@ -120,6 +153,8 @@ bool SondralLoad() {
   if (all) SondralLoaded = true;
   return all;
 }
+
+const char *SondralLoadError() { return LoadErrorText().c_str(); }
 
 bool SondralUnload() {
   if (!SondralModule) return false;

@@ -42,6 +42,11 @@ extern bool SondralLoaded;
 // disturb the client. A library that was found but lacks exports stays
 // loaded until SondralUnload. Runs once by itself at the program's start.
 bool SondralLoad();
+// Why the last SondralLoad failed, for a message: each library file tried
+// with the system's reason (dlerror() on Linux, the error text of
+// LoadLibrary on Windows), or the first export the library lacks; empty
+// after a load that succeeded. Valid until the next SondralLoad.
+const char *SondralLoadError();
 // Releases the library; true when it was released, false when none was
 // loaded. Afterwards SondralLoaded is false and SondralModule null; the
 // function variables keep their old values and must not be called. Runs

@@ -214,16 +214,30 @@ def handmade_files(c):
 
 
 def main():
-    folder = sys.argv[1]
-    if os.path.isdir(folder):
-        shutil.rmtree(folder)
-    os.makedirs(folder)
-    c = Corpus(folder)
-    mutagen_files(c)
-    eyed3_files(c)
-    id3v2_files(c)
-    handmade_files(c)
-    c.finish()
+    folder = os.path.abspath(sys.argv[1])
+    # Written beside the folder and moved in one file at a time: a
+    # reconfigure runs this while tests may be reading the corpus, and a
+    # reader must find every file whole, never missing or half written.
+    fresh = f"{folder}.new-{os.getpid()}"
+    if os.path.isdir(fresh):
+        shutil.rmtree(fresh)
+    os.makedirs(fresh)
+    try:
+        c = Corpus(fresh)
+        mutagen_files(c)
+        eyed3_files(c)
+        id3v2_files(c)
+        handmade_files(c)
+        c.finish()
+        os.makedirs(folder, exist_ok=True)
+        names = set(os.listdir(fresh))
+        for name in sorted(names):
+            os.replace(os.path.join(fresh, name), os.path.join(folder, name))
+        for name in set(os.listdir(folder)) - names:
+            stale = os.path.join(folder, name)
+            shutil.rmtree(stale) if os.path.isdir(stale) else os.remove(stale)
+    finally:
+        shutil.rmtree(fresh, ignore_errors=True)
 
 
 if __name__ == "__main__":

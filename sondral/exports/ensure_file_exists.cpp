@@ -4,6 +4,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "io/win32_path.h"
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,8 +18,9 @@ void EnsureFileExists(const char *fileName) {
   // Creating only when nothing of that name exists: an existing file is
   // never opened for writing here, let alone emptied.
 #ifdef _WIN32
-  HANDLE file = CreateFileA(fileName, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  const std::wstring wide = WidePath(fileName);
+  if (wide.empty()) return;
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
 #else
   int fd = open(fileName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -104,7 +104,13 @@ SondralBool SONDRAL_CALL ID3v2_DeCompressFrame(SondralHandle handle, int32_t ind
     // The results are not reported, and WriteFlags stay as they are: the
     // frame is still written compressed at the next save.
     if (tag->WriteUnsynchronisation(i)) tag->ResyncFrameData(i);
-    if (tag->WriteCompression(i)) tag->DecompressFrameData(i);
+    // Within the tag's inflation budget, as a read is.
+    if (tag->WriteCompression(i)) {
+      std::vector<uint8_t> inflated;
+      const std::vector<uint8_t> *bytes = nullptr;
+      if (!tag->DataEncryption(i) && tag->DataCompression(i)) tag->LookAtFrame(i, inflated, bytes);
+      if (bytes == &inflated) tag->KeepInflated(i, std::move(inflated));
+    }
     return kTrue;
   });
 }

@@ -11,6 +11,9 @@
     passed to ID3v1_Free / ID3v2_Free of the same family.
   - Text in is a NUL-terminated 8-bit string read as ISO-8859-1; NULL reads
     as "".
+  - File names are 8-bit strings: bytes as they are on Linux; on Windows in
+    the ANSI code page, of any length (long names are opened in their
+    "\\?\" form; that form may also be given).
   - Text out is a block that the library allocates for this call; it stays
     valid until the handle it came from is freed, which releases every block
     the handle handed out. Never free it yourself.
@@ -260,8 +263,10 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_LoadFromStream(SondralHandle tag, Sondral
    The tag object is unchanged, so a later save writes it back. Returns 0
    (removed, or the file is shorter than that offset), 1 (file missing or not
    openable), 2 (file protected, see ID3v2_Save), 5 (input/output error),
-   16 (no tag there), 252 (the last load found no tag body), 254 (the tag
-   holds a load error, or NULL handle). */
+   16 (no tag there), 32 (the header there declares more bytes than the file
+   holds: it is damaged, and what follows it is never cut), 252 (the last
+   load found no tag body), 254 (the tag holds a load error, or NULL
+   handle). */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_Kill(SondralHandle tag);
 /* Creates the file if missing (an empty one), then writes the tag at offset
    0 in its own version, moving the audio in place when the tag's size
@@ -271,12 +276,42 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_Kill(SondralHandle tag);
    0x02 file protected (Windows: read-only, hidden or system; Linux, which
    has no hidden or system attribute: a file this process may not write),
    0x03 read error, 0x04 write error, 0x05 input/output error, 0x08 offset
-   past the end, 0x11 / 0x12 version or revision not writable, 0x22 tag too
+   past the end, 0x11 / 0x12 version or revision not writable, 0x20 the
+   header already at the offset declares more bytes than the file holds
+   (a damaged tag, as ID3v2_Load reports it: the file is left as it was,
+   since what follows may be audio), 0x22 tag too
    large, 0xC0 / 0xC1 / 0xC2 encryption, grouping or data length request
    that cannot be met, 0xFD no frames to write, 0xFE the tag holds a load
    error (also for a NULL handle); low byte 0x08 when such a request was
    dropped. After a read, write or input/output error the file may be
-   partly rewritten. */
+   partly rewritten.
+
+   Every save and removal of a file holds it alone while it runs: a second
+   save or removal of the same file, in this process or another, fails at
+   once with 0x0100 (on Linux an open-file-description lock over the whole
+   file; on Windows a file opened denying writes to others), and on Linux a
+   load of it meanwhile fails with 0x0100 too. A save that grows the tag
+   makes sure of the disk space first; on a full disk it returns 0x0400 and
+   leaves the file byte for byte as it was.
+
+   What a crash (the process killed, the power cut) in the middle of a save
+   can leave, by the way the audio moves:
+   - Blocks shifted (Linux, ext4 or XFS, a tag that grows or shrinks by
+     whole blocks): the audio is never written, only the file's block map
+     changes, so every audio byte survives. A growing tag is written
+     straight after the blocks are inserted; killed in between, the file
+     starts with the zero bytes inserted and the old tag lies whole right
+     behind them, so readers find no tag until the next save. A shrinking
+     tag first has its old header zeroed and exactly those bytes synced
+     (the rest of the file was written out before, while the tag was still
+     whole); a crash in the microseconds before the blocks go leaves a file
+     without a readable tag but with all its audio. Where the file system
+     refuses the shift, nothing of this happens and the file is copied.
+   - Copied (every other case, Windows included): the audio is moved in
+     place in 16 KiB pieces, so a crash part way leaves it partly moved: a
+     piece of it twice and another lost. Keep a copy of files you cannot
+     lose before saving into them on a file system that cannot shift
+     blocks. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_Save(SondralHandle tag, const char *fileName);
 /* Writes the tag into the client's stream at the offset it was last loaded
    from or saved to, moving what follows; a stream that shrinks is cut

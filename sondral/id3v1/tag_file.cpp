@@ -3,12 +3,16 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "io/win32_path.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "io/file_lock_posix.h"
 #endif
 
 namespace sondral {
@@ -20,12 +24,14 @@ TagFile::~TagFile() {
 #ifdef _WIN32
 
 bool TagFileExists(const std::string &name) {
-  DWORD attributes = GetFileAttributesA(name.c_str());
+  const std::wstring wide = WidePath(name);
+  DWORD attributes = wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool TagFileWriteProtected(const std::string &name) {
-  DWORD attributes = GetFileAttributesA(name.c_str());
+  const std::wstring wide = WidePath(name);
+  DWORD attributes = wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
   return attributes == INVALID_FILE_ATTRIBUTES ||
          (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
 }
@@ -34,8 +40,9 @@ bool TagFile::Open(const std::string &name, Access access) {
   Close();
   DWORD desired = access == Access::kRead ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   DWORD share = access == Access::kRead ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
-  HANDLE file = CreateFileA(name.c_str(), desired, share, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::wstring wide = WidePath(name);
+  if (wide.empty()) return false;
+  HANDLE file = CreateFileW(wide.c_str(), desired, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   handle_ = file;
   return true;
@@ -98,6 +105,12 @@ bool TagFile::Open(const std::string &name, Access access) {
     fd = open(name.c_str(), flags);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
+  // The same locks as every file the ID3v2 engine opens: a rewrite in
+  // progress keeps other rewrites and readers out.
+  if (!LockWholeFile(fd, access != Access::kRead)) {
+    close(fd);
+    return false;
+  }
   fd_ = fd;
   return true;
 }

@@ -1,5 +1,6 @@
 #include "frame_index.h"
 
+#include <cstddef>
 #include <utility>
 
 #include "range_error.h"
@@ -8,12 +9,12 @@ namespace sondral {
 
 TFrameRecord &TFrameIndex::At(uint32_t index) {
   if (!IsValidIndex(index)) throw ERangeError();
-  return items_[index - 1];
+  return items_[first_ + index - 1];
 }
 
 const TFrameRecord &TFrameIndex::At(uint32_t index) const {
   if (!IsValidIndex(index)) throw ERangeError();
-  return items_[index - 1];
+  return items_[first_ + index - 1];
 }
 
 uint32_t TFrameIndex::Append(TFrameRecord frame) {
@@ -23,13 +24,25 @@ uint32_t TFrameIndex::Append(TFrameRecord frame) {
 
 bool TFrameIndex::Delete(uint32_t index) {
   if (!IsValidIndex(index)) return false;
-  items_.erase(items_.begin() + (index - 1));
+  if (index == 1 && Count() > 1) {
+    // From the front: the frame's data goes now, its place later.
+    items_[first_] = TFrameRecord{};
+    ++first_;
+    if (first_ >= 16 && 2 * first_ >= items_.size()) {
+      items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(first_));
+      first_ = 0;
+    }
+    return true;
+  }
+  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(first_ + index - 1));
+  if (Count() == 0) Clear();
   return true;
 }
 
 void TFrameIndex::Clear() {
   // Last frame first, as a list that frees from its end would.
   while (!items_.empty()) items_.pop_back();
+  first_ = 0;
 }
 
 }  // namespace sondral

@@ -4,6 +4,8 @@
 #ifndef SONDRAL_ID3V2_FRAME_INDEX_H
 #define SONDRAL_ID3V2_FRAME_INDEX_H
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -14,7 +16,7 @@ namespace sondral {
 
 class TFrameIndex {
  public:
-  uint32_t Count() const { return static_cast<uint32_t>(items_.size()); }
+  uint32_t Count() const { return static_cast<uint32_t>(items_.size() - first_); }
   bool IsValidIndex(uint32_t index) const { return index >= 1 && index <= Count(); }
 
   // The frame at a 1-based index.
@@ -22,19 +24,37 @@ class TFrameIndex {
   const TFrameRecord &At(uint32_t index) const;
 
   // All frames, 0-based, for walking the list in order.
-  std::span<TFrameRecord> Items() { return items_; }
-  std::span<const TFrameRecord> Items() const { return items_; }
+  std::span<TFrameRecord> Items() { return std::span<TFrameRecord>(items_).subspan(first_); }
+  std::span<const TFrameRecord> Items() const { return std::span<const TFrameRecord>(items_).subspan(first_); }
 
   // Appends a frame and returns its index (the new Count()).
   uint32_t Append(TFrameRecord frame);
   // Removes the frame at a 1-based index, moving the later ones down; false
-  // for an index out of range.
+  // for an index out of range. Removing the first or the last frame takes
+  // constant time (amortised), so a list emptied from either end, frame by
+  // frame, costs time in proportion to its length.
   bool Delete(uint32_t index);
+  // Removes every frame for which drop(frame) is true, keeping the order of
+  // the others, in one pass over the list. Returns the number removed.
+  template <class Predicate>
+  uint32_t DeleteIf(Predicate drop);
   void Clear();
 
  private:
+  // Frames before first_ have been removed from the front and are empty;
+  // they are cut off once they make up half the vector.
   std::vector<TFrameRecord> items_;
+  size_t first_ = 0;
 };
+
+template <class Predicate>
+uint32_t TFrameIndex::DeleteIf(Predicate drop) {
+  auto begin = items_.begin() + static_cast<std::ptrdiff_t>(first_);
+  auto kept = std::stable_partition(begin, items_.end(), [&](const TFrameRecord &frame) { return !drop(frame); });
+  const uint32_t removed = static_cast<uint32_t>(items_.end() - kept);
+  items_.erase(kept, items_.end());
+  return removed;
+}
 
 }  // namespace sondral
 

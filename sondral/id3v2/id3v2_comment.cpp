@@ -2,6 +2,7 @@
 // they are told apart by their description, comments also by language.
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "id3v2/content_frames.h"
 #include "id3v2/frame_records.h"
@@ -19,17 +20,25 @@ struct DescribedFrame {
   uint32_t index = 0;
   uint32_t nextField = 0;
   std::string description;
+  std::string language;       // 3 bytes of a comment
+  std::vector<uint8_t> inflated;  // the plain data of a compressed frame, until kept
+  bool wasInflated = false;
 };
 
-// Prepares and decodes the description of the frame at index. A single
-// final NUL (the terminator of an ISO-8859-1 or UTF-8 description) is not
-// part of it.
+// Looks at the frame at index and decodes its description, without keeping
+// the frame inflated (a frame that does not match costs no memory after the
+// look). A single final NUL (the terminator of an ISO-8859-1 or UTF-8
+// description) is not part of it.
 uint8_t ReadDescription(Tid3v2tag &tag, uint32_t index, uint32_t offset, DescribedFrame &frame) {
-  uint8_t result = tag.PrepareFrameForReading(index);
+  const std::vector<uint8_t> *bytes = nullptr;
+  uint8_t result = tag.LookAtFrame(index, frame.inflated, bytes);
   if (result != kContentOk) return result;
-  uint8_t encoding = tag.Frame(index).Data[0];
+  frame.wasInflated = bytes == &frame.inflated;
+  uint8_t encoding = (*bytes)[0];
+  if (bytes->size() >= 4) frame.language.assign(reinterpret_cast<const char *>(bytes->data()) + 1, 3);
   uint32_t consumed = 0;
-  result = tag.DecodeFrameText(index, offset, false, encoding, frame.description, consumed);
+  result = DecodeText(bytes->data(), static_cast<uint32_t>(bytes->size()), offset, false, encoding,
+                      frame.description, consumed);
   if (!frame.description.empty() && frame.description.back() == '\0') frame.description.pop_back();
   frame.index = index;
   frame.nextField = offset + consumed;
@@ -49,6 +58,8 @@ uint8_t FindDescribedFrame(Tid3v2tag &tag, std::string_view id, uint32_t descrip
     uint8_t result = ReadDescription(tag, index, descriptionOffset, frame);
     if (result != kContentOk) return result;
     if (matches(frame)) {
+      // The frame read is kept plain, as every read leaves it.
+      if (frame.wasInflated) tag.KeepInflated(index, std::move(frame.inflated));
       found = std::move(frame);
       return kContentOk;
     }
@@ -61,8 +72,7 @@ uint8_t FindComment(Tid3v2tag &tag, const std::string &description, const std::s
   auto matches = [&](const DescribedFrame &frame) {
     if (frame.description != description) return false;
     if (language.size() != 3) return true;
-    const uint8_t *bytes = tag.Frame(frame.index).Data.data();
-    return std::memcmp(bytes + 1, language.data(), 3) == 0;
+    return frame.language == language;
   };
   return FindDescribedFrame(tag, "COMM", kCommentDescriptionOffset, matches, found);
 }

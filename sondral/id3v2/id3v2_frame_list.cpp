@@ -43,7 +43,10 @@ uint32_t Tid3v2tag::AddFrame(std::string_view id) {
 
 bool Tid3v2tag::DeleteFrame(uint32_t index) { return Frames.Delete(index); }
 
-void Tid3v2tag::ClearFrames() { Frames.Clear(); }
+void Tid3v2tag::ClearFrames() {
+  Frames.Clear();
+  InflatedByReads = 0;
+}
 
 uint32_t Tid3v2tag::CountFramesOfID(std::string_view id) const {
   uint32_t count = 0;

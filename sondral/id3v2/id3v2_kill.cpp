@@ -17,7 +17,9 @@ uint8_t RemoveTag(Tid3v2tag &tag, TagStream &file) {
   const uint64_t size = CheckedSize(file);
   const uint64_t start = tag.TagStart;
   if (size < start) return kRemoved;
-  const uint64_t tagSize = OldTagSize(file, start, size);
+  const OldTag old = FindOldTag(file, start, size);
+  if (old.beyondEnd) return kTagBeyondEnd;
+  const uint64_t tagSize = old.size;
   if (tagSize == 0) return kNoTag;
   const uint64_t following = size - start - tagSize;
   ProgressMeter meter(tag.Progress, 0, following);

@@ -38,9 +38,21 @@ void Request(TFrameRecord &frame, uint8_t bit, bool on) {
 // tag gives as the frame size.
 uint32_t ResyncedSize(const std::vector<uint8_t> &data) {
   uint32_t removed = 0;
-  for (size_t i = 1; i + 1 < data.size(); ++i)
-    if (data[i] == 0x00 && data[i - 1] == 0xFF && (data[i + 1] == 0x00 || data[i + 1] >= 0xE0)) ++removed;
+  for (size_t i = 1; i < data.size(); ++i)
+    if (data[i] == 0x00 && data[i - 1] == 0xFF &&
+        (i + 1 == data.size() || data[i + 1] == 0x00 || data[i + 1] >= 0xE0))
+      ++removed;
   return static_cast<uint32_t>(data.size()) - removed;
+}
+
+// A 2.4 frame whose unsynchronised data ends in 0xFF is written with one
+// 0x00 after it: readers remove every 0x00 that follows 0xFF, and some
+// refuse to decode a frame whose data ends in 0xFF. The held data stays as
+// it is; only the frame as written carries the extra byte.
+bool GetsClosingZero(uint8_t major, TFrameRecord &frame) {
+  const std::vector<uint8_t> &data = DataOf(frame);
+  return major == 4 && (DataFormat(frame) & WriteFormat(frame) & FrameFormat::Unsynchronisation) && !data.empty() &&
+         data.back() == 0xFF;
 }
 
 // One save from its checks to its last byte. The working state lives here,
@@ -92,12 +104,14 @@ void SaveRun::SpreadUnsync() {
 // False when no frame is left.
 bool SaveRun::TidyFrames() {
   if (tag_.TidyFrames) {
-    for (uint32_t i = Count(); i-- > 0;) {
+    for (uint32_t i = 0; i < Count(); ++i) {
       TFrameRecord &frame = Frame(i);
       if ((WriteFormat(frame) & FrameFormat::Compression) && !(WriteFormat(frame) & FrameFormat::DataLengthIndicator))
         Request(frame, FrameFormat::DataLengthIndicator, true);
-      if (DataSize(frame) == 0) tag_.DeleteFrame(i + 1);
     }
+    // Every empty frame in one pass: taken out one by one, each would move
+    // all the frames after it.
+    tag_.Frames.DeleteIf([](const TFrameRecord &frame) { return frame.Data.empty(); });
   }
   return Count() > 0;
 }
@@ -222,8 +236,9 @@ uint64_t SaveRun::SizeWithoutPadding() {
   for (uint32_t i = 0; i < Count(); ++i) {
     TFrameRecord &frame = Frame(i);
     const std::vector<uint8_t> &data = DataOf(frame);
+    const bool closingZero = GetsClosingZero(major_, frame);
     FrameHeaderFields fields{frame.ID.c_str(), WriteStatus(frame), WriteFormat(frame),
-                             static_cast<uint32_t>(data.size()), frame.DataLength,
+                             static_cast<uint32_t>(data.size() + (closingZero ? 1 : 0)), frame.DataLength,
                              frame.EncryptionMethod, frame.GroupID};
     HeaderBytes header;
     if (major_ == 3) {
@@ -237,8 +252,9 @@ uint64_t SaveRun::SizeWithoutPadding() {
       tag_.StatusText = "Calculating CRC-32";
       crcRegister_.Update(header.bytes, header.size);
       crcRegister_.Update(data.data(), data.size());
+      if (closingZero) crcRegister_.UpdateZeros(1);
     }
-    size += header.size + data.size();
+    size += header.size + data.size() + (closingZero ? 1 : 0);
     frameHeaders_.push_back(header);
   }
   return size;
@@ -287,6 +303,7 @@ void SaveRun::Write(const RoomPlan &plan) {
     out.Put(frameHeaders_[i].bytes, frameHeaders_[i].size);
     const std::vector<uint8_t> &data = DataOf(Frame(i));
     out.Put(data.data(), data.size());
+    if (GetsClosingZero(major_, Frame(i))) out.PutZeros(1);
   }
   out.PutZeros(tag_.PaddingSize);
   out.Flush();
@@ -304,6 +321,10 @@ uint16_t SaveRun::Run() {
   tag_.StatusText = "Preparing tag";
   streamSize_ = CheckedSize(stream_);
   if (streamSize_ < start_) return kStartBeyondEnd;
+  // A damaged header in the way is refused before any frame is converted,
+  // so the tag object stays as it was too.
+  const OldTag old = FindOldTag(stream_, start_, streamSize_);
+  if (old.beyondEnd) return kOldTagBeyondEnd;
   CheckedSeek(stream_, start_);
 
   SpreadUnsync();
@@ -315,7 +336,7 @@ uint16_t SaveRun::Run() {
   if (uint16_t failure = CheckGrouping()) return failure;
   MatchDataLengths();
 
-  oldSize_ = OldTagSize(stream_, start_, streamSize_);
+  oldSize_ = old.size;
   unsync_ = tag_.TagFlags & TagFlag::Unsynchronisation;
   crc_ = tag_.ExtendedFlags & ExtendedFlag::CRC;
   uint64_t size = SizeWithoutPadding();
@@ -332,6 +353,8 @@ uint16_t SaveRun::Run() {
   tag_.TagCRC = crcRegister_.Value();
   tag_.LastResult = result;
   tag_.TagStart = start_;
+  // Frames that reads inflated went out compressed again where they ask for it.
+  tag_.InflatedByReads = 0;
   tag_.Progress = 100;
   tag_.StatusText = "Save Complete";
   return result;

@@ -24,6 +24,9 @@ constexpr uint16_t kInOutError = 0x0500;
 constexpr uint16_t kStartBeyondEnd = 0x0800;
 constexpr uint16_t kBadVersion = 0x1100;
 constexpr uint16_t kBadRevision = 0x1200;
+// The header already in the file declares more bytes than follow it (the
+// load's code for such a tag): it is left as it is.
+constexpr uint16_t kOldTagBeyondEnd = 0x2000;
 constexpr uint16_t kTooLarge = 0x2200;
 constexpr uint16_t kEncryptionMismatch = 0xC000;
 constexpr uint16_t kGroupingMismatch = 0xC100;
@@ -41,6 +44,8 @@ constexpr uint8_t kOpenFailed = 1;
 constexpr uint8_t kProtected = 2;
 constexpr uint8_t kInOutError = 5;
 constexpr uint8_t kNoTag = 16;
+// The tag's declared size runs past the end of the file: nothing is cut.
+constexpr uint8_t kTagBeyondEnd = 32;
 constexpr uint8_t kNotLoaded = 252;
 constexpr uint8_t kTagHoldsError = 254;
 }  // namespace kill_result

@@ -27,16 +27,34 @@ void CopyPiece(TagStream &stream, uint8_t *piece, uint64_t from, uint64_t to, ui
   CheckedWrite(stream, piece, count);
 }
 
+// A file of ours gets the blocks of its new length before the first byte is
+// appended: a full disk then shows before anything was written.
+void ReserveGrowth(TagStream &stream, uint64_t size, uint64_t growth) {
+  if (stream.StreamKind() != TagStream::Kind::File) return;
+  switch (static_cast<FileStream &>(stream).Allocate(size, growth)) {
+    case FileStream::Allocation::Done:
+    case FileStream::Allocation::Unsupported:
+      return;
+    case FileStream::Allocation::NoSpace:
+      throw StreamFault(StreamFault::Kind::Write);
+    case FileStream::Allocation::Failed:
+      break;
+  }
+  throw StreamFault(StreamFault::Kind::InputOutput);
+}
+
 }  // namespace
 
-uint64_t OldTagSize(TagStream &stream, uint64_t start, uint64_t streamSize) {
-  if (streamSize < start || streamSize - start < kId3v2HeaderSize) return 0;
+OldTag FindOldTag(TagStream &stream, uint64_t start, uint64_t streamSize) {
+  if (streamSize < start || streamSize - start < kId3v2HeaderSize) return {};
   uint8_t bytes[kId3v2HeaderSize];
   CheckedSeek(stream, start);
   CheckedRead(stream, bytes, sizeof bytes);
   Id3v2Header header;
-  if (!ParseId3v2Header(bytes, header)) return 0;
-  return std::min(header.TotalSize(), streamSize - start);  // the footer belongs to the tag
+  if (!ParseId3v2Header(bytes, header)) return {};
+  // The footer belongs to the tag.
+  if (header.TotalSize() > streamSize - start) return OldTag{0, true};
+  return OldTag{header.TotalSize(), false};
 }
 
 uint64_t RoomPlan::BytesToMove() const {
@@ -83,17 +101,24 @@ void MakeRoom(TagStream &stream, const RoomPlan &plan, ProgressMeter &meter) {
   // When the tag grows past the end of the audio, placeholder bytes lengthen
   // the stream up to where the audio will begin; the tag overwrites them.
   uint64_t placeholder = newEnd > plan.size ? newEnd - plan.size : 0;
-  if (placeholder > 0) {
-    TagWriter zeros(stream, meter);
-    CheckedSeek(stream, plan.size);
-    zeros.PutZeros(placeholder);
-    zeros.Flush();
-  }
   // The last bytes are appended past the end first; only then is the rest
   // moved back over itself, so a stream that cannot grow fails before any
-  // audio byte has been overwritten.
+  // audio byte has been overwritten, and is cut back to its old length: it
+  // is then exactly as it was.
   uint64_t appended = growth - placeholder;
-  MoveBytes(stream, plan.size - appended, plan.size + placeholder, appended, meter);
+  try {
+    ReserveGrowth(stream, plan.size, growth);
+    if (placeholder > 0) {
+      TagWriter zeros(stream, meter);
+      CheckedSeek(stream, plan.size);
+      zeros.PutZeros(placeholder);
+      zeros.Flush();
+    }
+    MoveBytes(stream, plan.size - appended, plan.size + placeholder, appended, meter);
+  } catch (const StreamFault &) {
+    stream.SetSize(static_cast<int64_t>(plan.size));
+    throw;
+  }
   MoveBytes(stream, oldEnd, oldEnd + growth, audio - appended, meter);
 }
 

@@ -33,10 +33,16 @@ struct RoomPlan {
 void MakeRoom(TagStream &stream, const RoomPlan &plan, ProgressMeter &meter);
 void CutToNewEnd(TagStream &stream, const RoomPlan &plan);
 
-// Bytes of the tag already at start: 0 unless at least 10 bytes follow it and
-// form an ID3v2 header of any version; its size plus the header, plus the
-// 10-byte footer of a 2.4 tag that has one, cut to the bytes that follow.
-uint64_t OldTagSize(TagStream &stream, uint64_t start, uint64_t streamSize);
+// The tag already at start: none unless at least 10 bytes follow it and
+// form an ID3v2 header of any version. Its size is the header's size plus
+// the header, plus the 10-byte footer of a 2.4 tag that has one. A header
+// whose size runs past the end of the file is damaged: what follows it
+// cannot be told from the tag, so it is never written over or cut.
+struct OldTag {
+  uint64_t size = 0;       // bytes of the tag; 0 when there is none
+  bool beyondEnd = false;  // the declared size runs past the end (size is then 0)
+};
+OldTag FindOldTag(TagStream &stream, uint64_t start, uint64_t streamSize);
 
 // Copies count bytes from `from` to `to`, which may overlap.
 void MoveBytes(TagStream &stream, uint64_t from, uint64_t to, uint64_t count, ProgressMeter &meter);

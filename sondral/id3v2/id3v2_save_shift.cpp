@@ -9,19 +9,30 @@
 // that the bytes at the tag's start read as a tag header whose size does not
 // end where the audio begins. Hence the order:
 //
+// 0. The shift is asked for only where the file system takes it (asked
+//    without touching the file), so nothing below is zeroed or synced for
+//    a shift that would be refused.
 // 1. Where some of the old tag stays in front of the place where blocks go
 //    in or out (a tag that does not start on a block boundary), its header
 //    would announce a tag that the shift tears apart; and removing blocks
 //    at the tag's start brings other bytes of the old tag to that start,
-//    which may by chance look like a header. In these cases the old header,
-//    and the bytes that will slide onto the start, are overwritten with
-//    zeros and synced to the disk before the shift. They all lie inside the
+//    which may by chance look like a header. In these cases the file from
+//    the shift on is first written out while the old tag is still whole
+//    (the file system would write it out inside the shift anyway); then
+//    the old header, and the bytes that will slide onto the start, are
+//    overwritten with zeros, and only those bytes are synced to the disk
+//    (with the metadata only where their blocks are not yet settled on the
+//    disk), so the time in which the file has no header is short. They all lie inside the
 //    old tag, which the new tag overwrites completely, so the file still
 //    ends byte for byte as a copying move leaves it.
 //    Inserting blocks at the tag's own start (the usual case: a tag at
 //    offset 0) needs nothing of this: the start then holds new zero bytes,
 //    and the old tag, header and all, lies intact right before the audio.
-// 2. The shift.
+// 2. The shift. When the tag grows, the blocks inserted, and the rest of
+//    the new tag's place, are then allocated, so that writing the tag
+//    cannot run out of space half way; when they cannot be, the insertion
+//    is taken out again and the zeroed bytes are put back: the file is
+//    byte for byte as it was, and the save reports a write error.
 // 3. Where the tag does not start on a block boundary, the new header is
 //    written into a block that the shift did not move; the shift is synced
 //    to the disk first, so the header cannot get there before it. Otherwise
@@ -34,12 +45,22 @@
 #include "id3v2_save_shift.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "id3v2_tag_header.h"
 
 namespace sondral {
 
 namespace {
+
+// Bytes overwritten with zeros before a shift, kept to be put back when the
+// shift has to be undone.
+struct ZeroedBytes {
+  uint64_t from = 0;
+  std::vector<uint8_t> old;
+};
 
 void WriteZeros(FileStream &file, uint64_t from, uint64_t to) {
   const uint8_t zeros[kId3v2HeaderSize] = {};
@@ -52,6 +73,33 @@ void WriteZeros(FileStream &file, uint64_t from, uint64_t to) {
 
 void Sync(FileStream &file) {
   if (!file.SyncData()) throw StreamFault(StreamFault::Kind::InputOutput);
+}
+
+void PutBack(FileStream &file, const std::vector<ZeroedBytes> &zeroed) {
+  for (const ZeroedBytes &range : zeroed)
+    if (!file.WriteAt(range.from, range.old.data(), static_cast<uint32_t>(range.old.size())))
+      throw StreamFault(StreamFault::Kind::Write);
+}
+
+// Zeroes the ranges and syncs exactly them to the disk.
+std::vector<ZeroedBytes> ZeroAndSync(FileStream &file, uint64_t shiftAt,
+                                     std::initializer_list<std::pair<uint64_t, uint64_t>> ranges) {
+  if (!file.SyncRange(shiftAt, 0, false)) throw StreamFault(StreamFault::Kind::InputOutput);
+  std::vector<ZeroedBytes> zeroed;
+  bool metadata = false;
+  for (const auto &[from, to] : ranges) {
+    ZeroedBytes range{from, std::vector<uint8_t>(to - from)};
+    if (!file.ReadAt(from, range.old.data(), static_cast<uint32_t>(range.old.size())))
+      throw StreamFault(StreamFault::Kind::Read);
+    metadata = metadata || !file.RangeIsWrittenOnDisk(from, to - from);
+    zeroed.push_back(std::move(range));
+  }
+  for (const auto &[from, to] : ranges) WriteZeros(file, from, to);
+  for (const auto &[from, to] : ranges) {
+    if (!file.SyncRange(from, to - from, metadata)) throw StreamFault(StreamFault::Kind::InputOutput);
+    if (metadata) break;  // the whole file went to the disk
+  }
+  return zeroed;
 }
 
 }  // namespace
@@ -70,6 +118,7 @@ bool ShiftAudioByBlocks(TagStream &stream, const RoomPlan &plan) {
   // Every byte in front of the audio that the shift moves or removes must
   // belong to the old tag.
   if (distance % block != 0 || at + (grow ? 0 : distance) > oldEnd) return false;
+  if (!file.CanShiftBlocks(grow)) return false;
 
   // The new header's place once the blocks have moved; a removal of the
   // whole tag has none. Bytes that a removal slides onto it come from
@@ -78,15 +127,31 @@ bool ShiftAudioByBlocks(TagStream &stream, const RoomPlan &plan) {
   const uint64_t headerEnd = plan.start + std::min<uint64_t>(kId3v2HeaderSize, plan.newSize);
   const bool slides = !grow && at < headerEnd;
   const bool inFront = at > plan.start;
-  if (inFront || slides) {
-    WriteZeros(file, plan.start, plan.start + kId3v2HeaderSize);
-    if (slides) WriteZeros(file, at + distance, headerEnd + distance);
-    Sync(file);
-  }
+  std::vector<ZeroedBytes> zeroed;
+  if (slides)
+    zeroed = ZeroAndSync(file, at, {{plan.start, plan.start + kId3v2HeaderSize},
+                                    {at + distance, headerEnd + distance}});
+  else if (inFront)
+    zeroed = ZeroAndSync(file, at, {{plan.start, plan.start + kId3v2HeaderSize}});
 
   const FileStream::BlockShift shift = grow ? file.InsertBlocks(at, distance) : file.RemoveBlocks(at, distance);
-  if (shift == FileStream::BlockShift::Refused) return false;
+  if (shift == FileStream::BlockShift::Refused) {
+    PutBack(file, zeroed);
+    return false;
+  }
   if (shift == FileStream::BlockShift::Failed) throw StreamFault(StreamFault::Kind::InputOutput);
+  if (grow) {
+    // The inserted blocks are holes until something is written there; the
+    // space for the whole new tag is made sure of before its first byte.
+    const FileStream::Allocation space = file.Allocate(plan.start, plan.newSize);
+    if (space == FileStream::Allocation::NoSpace || space == FileStream::Allocation::Failed) {
+      if (file.RemoveBlocks(at, distance) != FileStream::BlockShift::Done)
+        throw StreamFault(StreamFault::Kind::InputOutput);
+      PutBack(file, zeroed);
+      throw StreamFault(space == FileStream::Allocation::NoSpace ? StreamFault::Kind::Write
+                                                                 : StreamFault::Kind::InputOutput);
+    }
+  }
   if (inFront) Sync(file);
   return true;
 }

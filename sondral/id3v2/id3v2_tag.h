@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame_index.h"
 #include "frame_record.h"
@@ -86,6 +87,17 @@ class Tid3v2tag final {
   std::string StatusText;
 
   TFrameIndex Frames;
+
+  // Bytes that reads of compressed frames have inflated and left in the
+  // frames since the last load or save. Reads keep the inflated data only
+  // while this stays within InflationBudget(); beyond it a frame reads as
+  // damaged, so that a small hostile tag cannot make many frames each take
+  // the most one frame may.
+  uint64_t InflatedByReads = 0;
+  // A fixed multiple of the tag's size in its file, at least 1 MiB and at
+  // most SONDRAL_MAX_INFLATED_SIZE; the ceiling itself for a tag that was
+  // never loaded or saved (its frames are the client's own).
+  uint64_t InflationBudget() const;
 
   // ---- Options (no export changes them) ----------------------------------
   bool AcceptRevisions = true;
@@ -200,6 +212,17 @@ class Tid3v2tag final {
   // Brings the frame's data into plain form before it is parsed: 9 for an
   // encrypted frame, 2 for empty data.
   uint8_t PrepareFrameForReading(uint32_t index);
+  // The first half of PrepareFrameForReading: re-synchronises the frame and,
+  // when it is compressed, inflates it into `inflated` (within the budget)
+  // without keeping it, so that a frame that turns out not to be the one
+  // looked for costs no memory afterwards. `bytes` points to the plain bytes
+  // to parse: `inflated`, or the frame's own Data (which, still compressed
+  // after a failed inflation, reads as damaged). Returns 9 for an encrypted
+  // frame, 2 for empty bytes, else 0.
+  uint8_t LookAtFrame(uint32_t index, std::vector<uint8_t> &inflated, const std::vector<uint8_t> *&bytes);
+  // The second half: the frame keeps what LookAtFrame inflated, as
+  // DecompressFrameData leaves a frame.
+  void KeepInflated(uint32_t index, std::vector<uint8_t> &&inflated);
   uint8_t GetTextFrame(const std::string &id, std::string &text);
   uint8_t SetTextFrame(const std::string &id, const std::string &text);
   uint8_t GetComment(COMM &record, const std::string &description, const std::string &language);

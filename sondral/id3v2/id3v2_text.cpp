@@ -1,11 +1,16 @@
 // Text frames: decoding a frame's text, bringing a frame into plain form
 // before it is parsed, and reading and setting ordinary text frames (IDs
 // that begin with T, TXXX excluded).
+#include <algorithm>
+#include <new>
 #include <string_view>
+#include <vector>
 
 #include "id3v2/content_frames.h"
 #include "id3v2/id3v2_tag.h"
 #include "id3v2/text_decoding.h"
+#include "id3v2/zlib_buffer.h"
+#include "sondral.h"
 
 namespace sondral {
 namespace {
@@ -31,8 +36,19 @@ uint8_t Tid3v2tag::DecodeFrameText(uint32_t index, uint32_t start, bool lineBrea
                     encoding, text, consumed);
 }
 
-uint8_t Tid3v2tag::PrepareFrameForReading(uint32_t index) {
+uint64_t Tid3v2tag::InflationBudget() const {
+  constexpr uint64_t kTagMultiple = 16;
+  constexpr uint64_t kFloor = 1 << 20;
+  if (TagSize == 0) return SONDRAL_MAX_INFLATED_SIZE;
+  const uint64_t tagBytes = uint64_t{TagSize} + 10;
+  return std::min<uint64_t>(SONDRAL_MAX_INFLATED_SIZE, std::max(kFloor, kTagMultiple * tagBytes));
+}
+
+uint8_t Tid3v2tag::LookAtFrame(uint32_t index, std::vector<uint8_t> &inflated,
+                               const std::vector<uint8_t> *&bytes) {
   TFrameRecord &frame = Frame(index);
+  inflated.clear();
+  bytes = &frame.Data;
   // Each step is asked for by WriteFlags, or by DataFlags when the data is in
   // a state no save request explains; each does nothing when the data is not
   // in the state it undoes. WriteFlags are left alone, so the next save
@@ -40,9 +56,39 @@ uint8_t Tid3v2tag::PrepareFrameForReading(uint32_t index) {
   uint8_t wanted = frame.WriteFlags.Format | frame.DataFlags.Format;
   if (wanted & FrameFormat::Unsynchronisation) ResyncFrameData(index);
   if (wanted & FrameFormat::Encryption) return kContentEncrypted;
-  if (wanted & FrameFormat::Compression) DecompressFrameData(index);
-  if (frame.Data.empty()) return kContentEmpty;
+  const uint8_t held = frame.DataFlags.Format;
+  if ((wanted & FrameFormat::Compression) && (held & FrameFormat::Compression) &&
+      !(held & (FrameFormat::Encryption | FrameFormat::Unsynchronisation))) {
+    const uint64_t budget = InflationBudget();
+    const uint64_t left = budget > InflatedByReads ? budget - InflatedByReads : 0;
+    try {
+      inflated = ZDecompressBuffer(frame.Data, frame.DataLength, left);
+      bytes = &inflated;
+    } catch (const EZlibError &) {
+      inflated.clear();
+    } catch (const std::bad_alloc &) {
+      inflated.clear();
+    }
+  }
+  if (bytes->empty()) return kContentEmpty;
   return kContentOk;
+}
+
+void Tid3v2tag::KeepInflated(uint32_t index, std::vector<uint8_t> &&inflated) {
+  TFrameRecord &frame = Frame(index);
+  if (!frame.DataFlags.HasFormat(FrameFormat::Compression)) return;
+  InflatedByReads += inflated.size();
+  frame.DataLength = 0;
+  frame.Data = std::move(inflated);
+  frame.DataFlags.SetFormat(FrameFormat::Compression, false);
+}
+
+uint8_t Tid3v2tag::PrepareFrameForReading(uint32_t index) {
+  std::vector<uint8_t> inflated;
+  const std::vector<uint8_t> *bytes = nullptr;
+  const uint8_t result = LookAtFrame(index, inflated, bytes);
+  if (bytes == &inflated) KeepInflated(index, std::move(inflated));
+  return result;
 }
 
 uint8_t Tid3v2tag::GetTextFrame(const std::string &id, std::string &text) {

@@ -29,8 +29,8 @@ size_t ResyncInPlace(uint8_t *data, size_t size) {
   size_t write = 0;
   for (size_t read = 0; read < size; ++read) {
     uint8_t byte = data[read];
-    bool inserted = byte == 0x00 && read > 0 && data[read - 1] == 0xFF && read + 1 < size &&
-                    IsUnsyncTrigger(data[read + 1]);
+    bool inserted = byte == 0x00 && read > 0 && data[read - 1] == 0xFF &&
+                    (read + 1 == size || IsUnsyncTrigger(data[read + 1]));
     if (!inserted) data[write++] = byte;
   }
   return write;

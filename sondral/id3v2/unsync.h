@@ -26,9 +26,10 @@ size_t UnsyncBytes(std::vector<uint8_t> &bytes);
 
 // Resynchronises data[0..size) in place, compacting from the front: a 0x00
 // directly after 0xFF is dropped when the byte after it is 0x00 or 0xE0 or
-// more. A 0x00 in the last position after 0xFF is kept, since there is no
-// following byte to show that it was inserted (unsynchronised data never
-// ends that way). Returns the new size.
+// more, or when it is the last byte: a frame whose unsynchronised data ends
+// in 0xFF is written with a 0x00 after it, which readers remove (data
+// ending in FF 00 unsynchronises to FF 00 00, so nothing else ends so).
+// Returns the new size.
 size_t ResyncInPlace(uint8_t *data, size_t size);
 
 // ResyncInPlace on a vector, which then shrinks to the new size. Returns the

@@ -106,10 +106,13 @@ uint64_t ZInflateLimit(uint64_t compressedSize) {
   return std::min<uint64_t>(reachable, SONDRAL_MAX_INFLATED_SIZE);
 }
 
-std::vector<uint8_t> ZDecompressBuffer(std::span<const uint8_t> input, uint64_t expectedSize) {
+std::vector<uint8_t> ZDecompressBuffer(std::span<const uint8_t> input, uint64_t expectedSize, uint64_t ceiling) {
   if (input.size() > kMaxOutput) throw EZlibError("input too large");
-  const uint64_t limit = ZInflateLimit(input.size());
+  uint64_t limit = std::min(ZInflateLimit(input.size()), ceiling);
   if (expectedSize > limit) throw EZlibError("declared size beyond what the data can inflate to");
+  // Data that inflates to much more than the frame says it holds is
+  // damaged: it is not inflated on and on to find out how much more.
+  if (expectedSize > 0) limit = std::min(limit, expectedSize + kInflateMargin);
   size_t step = RoundUpTo256(input.size());
   if (step == 0) step = 256;
   // A told size is usually right: then the first buffer is the only one

@@ -30,13 +30,20 @@ std::vector<uint8_t> ZCompressBuffer(std::span<const uint8_t> input, int level);
 // Bounds the memory a small hostile frame can make a read take.
 uint64_t ZInflateLimit(uint64_t compressedSize);
 
+// Bytes that inflating may yield beyond the inflated size a frame declares:
+// a frame whose data goes on further is damaged.
+constexpr uint64_t kInflateMargin = 1024;
+
 // Inflates one zlib stream; bytes after its end are ignored. expectedSize
 // is the inflated size the caller was told (0: unknown); the output buffer
-// starts at that size. Throws EZlibError for damaged or truncated data, a
-// stream that needs a preset dictionary, an expected size above
-// ZInflateLimit of the input, or output that would grow beyond that limit;
-// no buffer ever grows past the limit.
-std::vector<uint8_t> ZDecompressBuffer(std::span<const uint8_t> input, uint64_t expectedSize = 0);
+// starts at that size, and inflation stops kInflateMargin bytes past it.
+// ceiling bounds the output further (the caller's budget). Throws
+// EZlibError for damaged or truncated data, a stream that needs a preset
+// dictionary, an expected size above ZInflateLimit of the input or above
+// the ceiling, or output that would grow beyond any of these limits; no
+// buffer ever grows past them.
+std::vector<uint8_t> ZDecompressBuffer(std::span<const uint8_t> input, uint64_t expectedSize = 0,
+                                       uint64_t ceiling = UINT64_MAX);
 
 }  // namespace sondral
 

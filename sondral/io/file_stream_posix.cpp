@@ -7,6 +7,9 @@
 #include <unistd.h>
 #ifdef __linux__
 #include <linux/falloc.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/vfs.h>
 #endif
 
@@ -14,23 +17,29 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "file_lock_posix.h"
 #include "tag_stream.h"
 
 namespace sondral {
 
 std::unique_ptr<FileStream> FileStream::Open(const std::string &fileName, Mode mode) {
   int flags = (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-  if (mode == Mode::Create) flags |= O_CREAT | O_TRUNC;
+  if (mode == Mode::Create) flags |= O_CREAT;  // emptied below, once it is ours
   int fd;
   do {
     fd = ::open(fileName.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return nullptr;
   struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  // A file that another save or removal is rewriting right now is not
+  // opened at all, as Windows refuses it; nor is a reader let in half way
+  // through such a rewrite. The lock is taken before the first byte is read.
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !LockWholeFile(fd, mode != Mode::Read) ||
+      (mode == Mode::Create && ::ftruncate(fd, 0) != 0)) {
     ::close(fd);
     return nullptr;
   }
+  if (mode == Mode::Create) info.st_size = 0;
   const int64_t readOnlySize = mode == Mode::Read ? static_cast<int64_t>(info.st_size) : -1;
   return std::unique_ptr<FileStream>(new FileStream(fd, readOnlySize));
 }
@@ -199,6 +208,93 @@ uint64_t FileStream::BlockSize() {
   return static_cast<uint64_t>(info.f_bsize);
 #else
   return 0;
+#endif
+}
+
+bool FileStream::CanShiftBlocks(bool insert) {
+#ifdef __linux__
+  // Asked at a block past the end, which every file system that shifts
+  // blocks refuses as an invalid range (EINVAL) after it has recognised
+  // the operation, and any other refuses as unknown.
+  const uint64_t block = BlockSize();
+  const int64_t size = Size();
+  if (block == 0 || size < 0) return false;
+  const uint64_t past = (static_cast<uint64_t>(size) + block - 1) / block * block + block;
+  const int mode = insert ? FALLOC_FL_INSERT_RANGE : FALLOC_FL_COLLAPSE_RANGE;
+  if (::fallocate(static_cast<int>(handle_), mode, static_cast<off_t>(past), static_cast<off_t>(block)) == 0)
+    return true;  // not expected; the file is as it was, since nothing lay there
+  return errno == EINVAL;
+#else
+  (void)insert;
+  return false;
+#endif
+}
+
+FileStream::Allocation FileStream::Allocate(uint64_t offset, uint64_t length) {
+#ifdef __linux__
+  if (length == 0) return Allocation::Done;
+  if (offset > INT64_MAX || length > INT64_MAX) return Allocation::Unsupported;
+  int result;
+  do {
+    result = ::fallocate(static_cast<int>(handle_), 0, static_cast<off_t>(offset), static_cast<off_t>(length));
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return Allocation::Done;
+  switch (errno) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return Allocation::NoSpace;
+    case EOPNOTSUPP:
+    case ENOSYS:
+    case ENODEV:
+      return Allocation::Unsupported;
+    default:
+      return Allocation::Failed;
+  }
+#else
+  (void)offset, (void)length;
+  return Allocation::Unsupported;
+#endif
+}
+
+bool FileStream::SyncRange(uint64_t offset, uint64_t length, bool metadata) {
+  if (metadata) return SyncData();
+#ifdef __linux__
+  int result;
+  do {
+    result = ::sync_file_range(static_cast<int>(handle_), static_cast<off_t>(offset), static_cast<off_t>(length),
+                               SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return true;
+  if (errno != ENOSYS && errno != EOPNOTSUPP && errno != ESPIPE) return false;
+#else
+  (void)offset, (void)length;
+#endif
+  return SyncData();
+}
+
+bool FileStream::RangeIsWrittenOnDisk(uint64_t offset, uint64_t length) {
+#ifdef __linux__
+  if (length == 0) return true;
+  // A few extents are enough for a header's bytes; more means "cannot tell".
+  constexpr unsigned kExtents = 4;
+  alignas(struct fiemap) unsigned char buffer[sizeof(struct fiemap) + kExtents * sizeof(struct fiemap_extent)] = {};
+  auto *map = reinterpret_cast<struct fiemap *>(buffer);
+  map->fm_start = offset;
+  map->fm_length = length;
+  map->fm_extent_count = kExtents;
+  if (::ioctl(static_cast<int>(handle_), FS_IOC_FIEMAP, map) != 0) return false;
+  uint64_t covered = offset;
+  for (unsigned i = 0; i < map->fm_mapped_extents; ++i) {
+    const struct fiemap_extent &extent = map->fm_extents[i];
+    const uint32_t unsettled = FIEMAP_EXTENT_UNKNOWN | FIEMAP_EXTENT_DELALLOC | FIEMAP_EXTENT_UNWRITTEN;
+    if ((extent.fe_flags & unsettled) || extent.fe_logical > covered) return false;
+    covered = std::max<uint64_t>(covered, extent.fe_logical + extent.fe_length);
+  }
+  return covered >= offset + length;
+#else
+  (void)offset, (void)length;
+  return false;
 #endif
 }
 

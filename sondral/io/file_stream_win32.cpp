@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "tag_stream.h"
+#include "win32_path.h"
 
 namespace sondral {
 
@@ -17,8 +18,9 @@ std::unique_ptr<FileStream> FileStream::Open(const std::string &fileName, Mode m
   DWORD access = mode == Mode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   DWORD share = mode == Mode::Read ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
   DWORD disposition = mode == Mode::Create ? CREATE_ALWAYS : OPEN_EXISTING;
-  HANDLE h = CreateFileA(fileName.c_str(), access, share, nullptr, disposition,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::wstring wide = WidePath(fileName);
+  if (wide.empty()) return nullptr;
+  HANDLE h = CreateFileW(wide.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
   return std::unique_ptr<FileStream>(new FileStream(reinterpret_cast<intptr_t>(h)));
 }
@@ -83,6 +85,13 @@ FileStream::BlockShift FileStream::InsertBlocks(uint64_t, uint64_t) { return Blo
 FileStream::BlockShift FileStream::RemoveBlocks(uint64_t, uint64_t) { return BlockShift::Refused; }
 uint64_t FileStream::BlockSize() { return 0; }
 bool FileStream::SyncData() { return FlushFileBuffers(AsHandle(handle_)) != 0; }
+bool FileStream::CanShiftBlocks(bool) { return false; }
+// Lengthening a file with SetEndOfFile allocates its clusters at once, so
+// the copying move that grows a file finds out about a full disk before it
+// writes; nothing is reserved ahead here.
+FileStream::Allocation FileStream::Allocate(uint64_t, uint64_t) { return Allocation::Unsupported; }
+bool FileStream::SyncRange(uint64_t, uint64_t, bool) { return SyncData(); }
+bool FileStream::RangeIsWrittenOnDisk(uint64_t, uint64_t) { return false; }
 
 bool FileStream::ReadAt(uint64_t position, void *buffer, uint32_t count) {
   const int64_t at = static_cast<int64_t>(position);
@@ -95,12 +104,14 @@ bool FileStream::WriteAt(uint64_t position, const void *buffer, uint32_t count) 
 }
 
 bool FileExists(const std::string &fileName) {
-  DWORD attributes = GetFileAttributesA(fileName.c_str());
+  const std::wstring wide = WidePath(fileName);
+  DWORD attributes = wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool FileIsProtected(const std::string &fileName) {
-  DWORD attributes = GetFileAttributesA(fileName.c_str());
+  const std::wstring wide = WidePath(fileName);
+  DWORD attributes = wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES &&
          (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
 }

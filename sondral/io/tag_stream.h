@@ -84,8 +84,28 @@ class FileStream final : public TagStream {
   // Block size of the file's file system; 0 where it is not known or no
   // block can be shifted.
   uint64_t BlockSize();
+  // Whether the file system takes InsertBlocks (or RemoveBlocks) at all,
+  // asked without changing the file, so that nothing is prepared for a
+  // shift that would be refused.
+  bool CanShiftBlocks(bool insert);
+  // Makes sure the file system holds blocks for every byte of the range,
+  // growing the file when the range ends past its end, so that writing
+  // there later cannot run out of space. Bytes already there keep their
+  // values. NoSpace and Failed leave the size as it was (blocks beyond the
+  // end may stay reserved); Unsupported where the system cannot tell.
+  enum class Allocation { Done, Unsupported, NoSpace, Failed };
+  Allocation Allocate(uint64_t offset, uint64_t length);
   // Returns once every byte written so far is on the disk; false on failure.
   bool SyncData();
+  // Returns once the bytes written so far into the range have gone to the
+  // disk, without waiting for the rest of the file; with metadata, also
+  // what the file system needs to find them (their blocks, the size). A
+  // length of 0 runs to the end of the file.
+  bool SyncRange(uint64_t offset, uint64_t length, bool metadata);
+  // True when every byte of the range lies in blocks already written on the
+  // disk, so that writing over them changes no metadata; false for a hole,
+  // blocks allocated but not yet written, or where the system cannot tell.
+  bool RangeIsWrittenOnDisk(uint64_t offset, uint64_t length);
 
  private:
   explicit FileStream(intptr_t handle, int64_t readOnlySize = -1)

@@ -1,22 +1,42 @@
 // sondral-tag: prints and edits the ID3v2 and ID3v1 tags of audio files,
 // through the Sondral library bound at run time by SondralDefs.
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "SondralDefs.h"
 #include "tag_actions.h"
 #include "tag_options.h"
+#include "text_convert.h"
 
-int main(int argc, char **argv) {
+namespace {
+
+int Run(const std::vector<std::string> &arguments) {
   using namespace sondral_tag;
-  std::vector<std::string> arguments(argv + 1, argv + argc);
   TagRequest request;
   std::string error;
   if (!ParseArguments(arguments, request, error)) {
     std::cerr << "sondral-tag: " << error << "\nTry 'sondral-tag --help'.\n";
     return 2;
   }
+#ifdef _WIN32
+  // The library takes file names in the system's code page: a name that it
+  // cannot hold would open some other file, or none.
+  std::vector<std::string *> names;
+  for (std::string &file : request.files) names.push_back(&file);
+  if (request.addPicture) names.push_back(&*request.addPicture);
+  if (request.extractPicture) names.push_back(&*request.extractPicture);
+  for (std::string *name : names) {
+    const std::optional<std::string> ansi = FileNameToAnsi(*name);
+    if (!ansi) {
+      std::cerr << "sondral-tag: the file name \"" << *name << "\""
+                << " holds characters that this system's code page lacks\n";
+      return 2;
+    }
+    *name = *ansi;
+  }
+#endif
   if (request.help) {
     std::cout << kUsage;
     return 0;
@@ -29,10 +49,10 @@ int main(int argc, char **argv) {
 #ifdef _WIN32
     const char *library = "Sondral.dll";
 #else
-    const char *library = "libsondral.so";
+    const char *library = "libsondral.so.1";
 #endif
-    std::cerr << "sondral-tag: the Sondral library (" << library
-              << ") cannot be loaded, or it lacks functions this program needs\n";
+    std::cerr << "sondral-tag: the Sondral library (" << library << ") cannot be loaded: "
+              << SondralDefs::SondralLoadError() << "\n";
     return 3;
   }
 
@@ -47,3 +67,17 @@ int main(int argc, char **argv) {
   }
   return ok ? 0 : 1;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The command line in UTF-16, so that no character is lost to the code page
+// before it is checked.
+int wmain(int argc, wchar_t **argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(sondral_tag::Utf16ToUtf8(argv[i]));
+  return Run(arguments);
+}
+#else
+int main(int argc, char **argv) { return Run(std::vector<std::string>(argv + 1, argv + argc)); }
+#endif

@@ -19,6 +19,8 @@ namespace {
 namespace sd = SondralDefs;
 
 constexpr int32_t kNoId3v2Tag = 0x1000;
+// An empty file: the load finds nothing to start at.
+constexpr int32_t kEmptyFile = 0x0800;
 constexpr int32_t kId3v1NoTag = 0x1000;
 
 std::string Hex(int32_t code) {
@@ -33,8 +35,14 @@ std::string Show(const char *text) {
 
 bool FileExists(const std::string &file, std::ostream &err) {
   std::error_code error;
-  if (std::filesystem::is_regular_file(file, error)) return true;
-  err << "sondral-tag: " << file << ": no such file\n";
+  const std::filesystem::file_status status = std::filesystem::status(file, error);
+  if (std::filesystem::is_regular_file(status)) return true;
+  if (std::filesystem::is_directory(status))
+    err << "sondral-tag: " << file << ": is a folder, not a file\n";
+  else if (std::filesystem::exists(status))
+    err << "sondral-tag: " << file << ": not a regular file\n";
+  else
+    err << "sondral-tag: " << file << ": no such file\n";
   return false;
 }
 
@@ -52,10 +60,66 @@ class Tag {
   SondralHandle handle_;
 };
 
+// True when the file simply has no ID3v2 tag (an empty file included).
+bool NoId3v2Tag(int32_t result) { return result == kNoId3v2Tag || result == kEmptyFile; }
+
 // The load result of an ID3v2 tag is usable when its error byte is 0
-// (warnings only) or when the file simply has no tag.
+// (warnings only) or when the file has no tag.
 bool Id3v2Readable(int32_t result) {
-  return result < 0x0100 || result == kNoId3v2Tag;
+  return result < 0x0100 || NoId3v2Tag(result);
+}
+
+// Load results of a tag that the library will not touch, yet whose header
+// is sound enough to say how many bytes it takes: another version (2.2),
+// a refused revision, or a damaged body.
+bool UnloadableTagWithHeader(int32_t result) {
+  return result == 0x1100 || result == 0x1200 || result == 0x2000 || result == 0x2100 || result == 0xFE00;
+}
+
+// Removes the ID3v2 tag at the start of a file that the library cannot
+// load, by its header alone: exactly the bytes it declares (a 2.4 footer
+// included) are cut, and only when they lie inside the file. What follows
+// moves forward in place.
+bool RemoveTagByHeader(const std::string &file, std::ostream &err) {
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(file, error);
+  std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
+  unsigned char header[10];
+  if (error || !stream || !stream.read(reinterpret_cast<char *>(header), sizeof header)) {
+    err << "sondral-tag: " << file << ": cannot read the ID3v2 header\n";
+    return false;
+  }
+  const bool valid = std::memcmp(header, "ID3", 3) == 0 && header[3] != 0xFF && header[4] != 0xFF &&
+                     (header[6] | header[7] | header[8] | header[9]) < 0x80;
+  if (!valid) {
+    err << "sondral-tag: " << file << ": no ID3v2 header to remove\n";
+    return false;
+  }
+  uintmax_t tagBytes = 10 + ((uintmax_t{header[6]} << 21) | (uintmax_t{header[7]} << 14) |
+                             (uintmax_t{header[8]} << 7) | header[9]);
+  if (header[3] == 4 && (header[5] & 0x10)) tagBytes += 10;  // the footer
+  if (tagBytes > size) {
+    err << "sondral-tag: " << file << ": the ID3v2 tag declares " << tagBytes << " bytes, more than the file's "
+        << size << "; nothing is removed\n";
+    return false;
+  }
+  std::vector<char> piece(1 << 16);
+  for (uintmax_t from = tagBytes; from < size;) {
+    const std::streamsize n = static_cast<std::streamsize>(std::min<uintmax_t>(piece.size(), size - from));
+    stream.seekg(static_cast<std::streamoff>(from));
+    if (!stream.read(piece.data(), n)) break;
+    stream.seekp(static_cast<std::streamoff>(from - tagBytes));
+    if (!stream.write(piece.data(), n)) break;
+    from += static_cast<uintmax_t>(n);
+  }
+  const bool moved = static_cast<bool>(stream.flush());
+  stream.close();
+  if (moved) std::filesystem::resize_file(file, size - tagBytes, error);
+  if (!moved || error) {
+    err << "sondral-tag: " << file << ": cannot remove the ID3v2 tag (a write failed)\n";
+    return false;
+  }
+  return true;
 }
 
 // True when ID3v1_Load found a tag: it reports false also for a tag whose
@@ -87,7 +151,7 @@ void PrintFrameText(SondralHandle tag, const std::string &id, bool firstOfItsId,
 bool PrintId3v2(const std::string &file, std::ostream &out) {
   Tag tag(true);
   int32_t result = sd::ID3v2_Load(tag.get(), file.c_str());
-  if (result == kNoId3v2Tag) {
+  if (NoId3v2Tag(result)) {
     out << "  no ID3v2 tag\n";
     return true;
   }
@@ -106,8 +170,9 @@ bool PrintId3v2(const std::string &file, std::ostream &out) {
   for (int32_t listed = 0; listed < count; ++listed) {
     const char *idText = sd::ID3v2_GetFrameID(tag.get(), 1);
     std::string id = idText ? idText : "";
+    // A space always parts the ID from the size, however long the size.
     char size[16];
-    std::snprintf(size, sizeof size, "%8d", sd::ID3v2_GetFrameSize(tag.get(), 1));
+    std::snprintf(size, sizeof size, " %8d", sd::ID3v2_GetFrameSize(tag.get(), 1));
     out << "    " << Show(id.c_str()) << size;
     if (id.size() == 4) PrintFrameText(tag.get(), id, idsSeen.insert(id).second, out);
     out << "\n";
@@ -157,17 +222,6 @@ int32_t GenreByte(const std::string &text) {
   return -1;
 }
 
-// The track number at the start of a text such as "5" or "5/12"; -1 when
-// there is none or it exceeds 255.
-int32_t TrackNumber(const std::string &text) {
-  size_t digits = 0;
-  while (digits < text.size() && digits < 4 && std::isdigit(static_cast<unsigned char>(text[digits])))
-    ++digits;
-  if (digits == 0 || digits == 4) return -1;
-  if (digits < text.size() && text[digits] != '/') return -1;
-  int32_t value = std::stoi(text.substr(0, digits));
-  return value <= 255 ? value : -1;
-}
 
 // MIME type of an image by its first bytes; null for a format the tag
 // cannot name.
@@ -230,13 +284,14 @@ bool ChangeId3v2(const std::string &file, const TagRequest &request, int32_t gen
   Tag tag(true);
   SondralHandle h = tag.get();
   int32_t loaded = sd::ID3v2_Load(h, file.c_str());
+  if (request.removeV2 && UnloadableTagWithHeader(loaded)) return RemoveTagByHeader(file, err);
   if (!Id3v2Readable(loaded)) {
     err << "sondral-tag: " << file << ": the ID3v2 tag cannot be read (" << Hex(loaded)
         << "); the file is left alone\n";
     return false;
   }
   if (request.removeV2) {
-    if (loaded == kNoId3v2Tag) return true;
+    if (NoId3v2Tag(loaded)) return true;
     int32_t result = sd::ID3v2_Kill(h);
     if (result == 0) return true;
     err << "sondral-tag: " << file << ": cannot remove the ID3v2 tag (" << result << ")\n";
@@ -251,7 +306,7 @@ bool ChangeId3v2(const std::string &file, const TagRequest &request, int32_t gen
     return setFields && value ? &*value : nullptr;
   };
   // A new tag is written as ID3v2.3, which keeps the year in TYER; 2.4 has TDRC.
-  const char *yearFrame = loaded != kNoId3v2Tag && sd::ID3v2_TagMajorVer(h) == 4 ? "TDRC" : "TYER";
+  const char *yearFrame = !NoId3v2Tag(loaded) && sd::ID3v2_TagMajorVer(h) == 4 ? "TDRC" : "TYER";
   if (auto title = field(request.title)) ok &= SetId3v2Text(h, "TIT2", *title, err);
   if (auto artist = field(request.artist)) ok &= SetId3v2Text(h, "TPE1", *artist, err);
   if (auto album = field(request.album)) ok &= SetId3v2Text(h, "TALB", *album, err);
@@ -275,7 +330,7 @@ bool ChangeId3v2(const std::string &file, const TagRequest &request, int32_t gen
   if (!ok) return false;  // nothing half-done reaches the file
   if (sd::ID3v2_FrameCount(h) == 0) {
     // Every frame was removed: the tag goes.
-    int32_t result = loaded == kNoId3v2Tag ? 0 : sd::ID3v2_Kill(h);
+    int32_t result = NoId3v2Tag(loaded) ? 0 : sd::ID3v2_Kill(h);
     if (result == 0) return true;
     err << "sondral-tag: " << file << ": cannot remove the empty ID3v2 tag (" << result << ")\n";
     return false;
@@ -333,10 +388,6 @@ bool ChangeTags(const std::string &file, const TagRequest &request, std::ostream
           << "\" is not in the ID3v1 genre list; the ID3v1 genre is left empty\n";
   } else if (request.genre) {
     genre = 255;
-  }
-  if (request.track && TrackNumber(*request.track) < 0) {
-    err << "sondral-tag: the track must be a number from 0 to 255\n";
-    return false;
   }
   // ID3v2 first: when its tag cannot be read, the file is not touched at all.
   bool touchesId3v2 = !request.onlyV1 || request.removeV2;

@@ -1,5 +1,8 @@
 #include "tag_options.h"
 
+#include <cctype>
+#include <string>
+
 #include "text_convert.h"
 
 namespace sondral_tag {
@@ -17,6 +20,7 @@ const char *const kUsage =
     "  -c, --comment TEXT\n"
     "  -n, --track NUMBER       0 removes the track\n"
     "  -g, --genre NAME|NUMBER  a name of the ID3v1 genre list or a genre byte\n"
+    "                           (0 to 147; 255 or an empty text for none)\n"
     "  -1, --only-v1            set the fields in the ID3v1 tag only\n"
     "  -2, --only-v2            set the fields in the ID3v2 tag only\n"
     "Pictures:\n"
@@ -24,7 +28,8 @@ const char *const kUsage =
     "      --extract-picture FILE   write the first picture of the ID3v2 tag to FILE\n"
     "Remove a tag:\n"
     "      --remove-v1\n"
-    "      --remove-v2\n"
+    "      --remove-v2            also a tag the library cannot read (ID3v2.2,\n"
+    "                             a damaged one), when it lies inside the file\n"
     "  -h, --help\n"
     "      --version\n"
     "\n"
@@ -51,6 +56,28 @@ const TextOption kTextOptions[] = {
     {nullptr, "--add-picture", &TagRequest::addPicture, false},
     {nullptr, "--extract-picture", &TagRequest::extractPicture, false},
 };
+
+}  // namespace
+
+int32_t TrackNumber(const std::string &text) {
+  size_t digits = 0;
+  while (digits < text.size() && digits < 4 && std::isdigit(static_cast<unsigned char>(text[digits])))
+    ++digits;
+  if (digits == 0 || digits == 4) return -1;
+  if (digits < text.size() && text[digits] != '/') return -1;
+  int32_t value = std::stoi(text.substr(0, digits));
+  return value <= 255 ? value : -1;
+}
+
+namespace {
+
+// A genre given as a number that names no genre: the ID3v1 list ends at
+// 147, and 255 means none.
+bool UndefinedGenreByte(const std::string &text) {
+  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const int value = std::stoi(text);
+  return value >= 148 && value <= 254;
+}
 
 }  // namespace
 
@@ -118,6 +145,14 @@ bool ParseArguments(const std::vector<std::string> &arguments, TagRequest &reque
   }
   if (request.removeV1 && request.SetsFields()) {
     error = "--remove-v1 cannot be combined with setting fields";
+    return false;
+  }
+  if (request.track && TrackNumber(*request.track) < 0) {
+    error = "the track must be a number from 0 to 255 (\"" + *request.track + "\" is not)";
+    return false;
+  }
+  if (request.genre && UndefinedGenreByte(*request.genre)) {
+    error = "genre byte " + *request.genre + " names no genre: 0 to 147 do, 255 means none";
     return false;
   }
   if (request.removeV2 && (request.SetsFields() || request.addPicture)) {

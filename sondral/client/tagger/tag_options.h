@@ -2,6 +2,7 @@
 #ifndef SONDRAL_TAGGER_TAG_OPTIONS_H
 #define SONDRAL_TAGGER_TAG_OPTIONS_H
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ struct TagRequest {
 // error returns false with error set.
 bool ParseArguments(const std::vector<std::string> &arguments, TagRequest &request,
                     std::string &error);
+
+// The track number at the start of a text such as "5" or "5/12"; -1 when
+// there is none or it exceeds 255.
+int32_t TrackNumber(const std::string &text);
 
 extern const char *const kUsage;
 

@@ -1,18 +1,10 @@
 #include "text_convert.h"
 
-namespace sondral_tag {
-
 #ifdef _WIN32
+#include <windows.h>
+#endif
 
-std::optional<std::string> ArgumentToLatin1(const std::string &argument) {
-  return argument;
-}
-
-std::string Latin1ToOutput(const std::string &text) {
-  return text;
-}
-
-#else
+namespace sondral_tag {
 
 namespace {
 
@@ -52,6 +44,40 @@ std::optional<std::string> ArgumentToLatin1(const std::string &argument) {
   }
   return latin1;
 }
+
+#ifdef _WIN32
+
+std::string Latin1ToOutput(const std::string &text) {
+  return text;
+}
+
+std::string Utf16ToUtf8(const wchar_t *text) {
+  const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 1) return std::string();
+  std::string utf8(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), length, nullptr, nullptr);
+  utf8.resize(static_cast<size_t>(length) - 1);
+  return utf8;
+}
+
+std::optional<std::string> FileNameToAnsi(const std::string &utf8) {
+  if (utf8.empty()) return utf8;
+  const int wideLength = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  if (wideLength <= 0) return std::nullopt;
+  std::wstring wide(static_cast<size_t>(wideLength), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), wideLength);
+  BOOL defaultUsed = FALSE;
+  const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, nullptr, 0,
+                                         nullptr, &defaultUsed);
+  if (length <= 0 || defaultUsed) return std::nullopt;
+  std::string ansi(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, ansi.data(), length, nullptr,
+                      &defaultUsed);
+  if (defaultUsed) return std::nullopt;
+  return ansi;
+}
+
+#else
 
 std::string Latin1ToOutput(const std::string &text) {
   std::string utf8;

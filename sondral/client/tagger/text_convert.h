@@ -1,6 +1,8 @@
 // The library speaks ISO-8859-1; a Linux terminal and command line speak
-// UTF-8. Windows programs get and print the system's 8-bit code page, which
-// is passed through unchanged.
+// UTF-8. On Windows the command line is taken in UTF-16 and turned into
+// UTF-8 first, so texts are converted the same way; file names go to the
+// library in the system's 8-bit code page, and printed texts are passed
+// through unchanged.
 #ifndef SONDRAL_TAGGER_TEXT_CONVERT_H
 #define SONDRAL_TAGGER_TEXT_CONVERT_H
 
@@ -14,6 +16,14 @@ namespace sondral_tag {
 std::optional<std::string> ArgumentToLatin1(const std::string &argument);
 // A text of the library, ready to print.
 std::string Latin1ToOutput(const std::string &text);
+
+#ifdef _WIN32
+// A UTF-16 command-line argument in UTF-8.
+std::string Utf16ToUtf8(const wchar_t *text);
+// A file name given in UTF-8, in the system's code page as the library
+// takes it; nothing when the code page lacks one of its characters.
+std::optional<std::string> FileNameToAnsi(const std::string &utf8);
+#endif
 
 }  // namespace sondral_tag
 

@@ -18,6 +18,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -175,6 +176,42 @@ TEST_F(ExportsSave, SaveAndKillAfterAnUnfitLoadLeaveTheFilesAlone) {
   }
 }
 
+// A header whose size field runs past the end of the file: what follows it
+// is audio that no save or removal may take for the tag. A fresh handle
+// (nothing loaded) and a handle that knows the file from an earlier save
+// both leave every byte where it was, and say why with the load's code.
+TEST_F(ExportsSave, DamagedHeaderIsNeverWrittenOverOrCut) {
+  // 128 bytes of tag claiming 1 MiB, then 48 KB of audio.
+  const Bytes damaged = Bytes{'I', 'D', '3', 3, 0, 0, 0x00, 0x40, 0x00, 0x00} + Frame(3, "TIT2", kTitle) +
+                        Bytes(128 - 10 - 10 - kTitle.size(), 0) + Audio(48 * 1024, 4);
+  ASSERT_EQ(damaged.size(), 128u + 48 * 1024);
+  const std::string path = Write("damaged.mp3", damaged);
+  for (const bool kill : {false, true}) {
+    SCOPED_TRACE(kill ? "kill after an earlier save" : "save from a fresh handle");
+    SondralHandle tag = ID3v2_Create();
+    ASSERT_EQ(ID3v2_SetAsciiText(tag, "TIT2", "New title"), 1);
+    if (kill) {
+      ASSERT_EQ(ID3v2_Save(tag, Write("good.mp3", Audio(4096, 2)).c_str()), 0);
+      // Written over rather than copied: the Windows runtime's copy_file
+      // takes any two files for the same one and refuses to overwrite.
+      Write("good.mp3", damaged);
+      EXPECT_EQ(ID3v2_Kill(tag), 32);
+      EXPECT_EQ(ReadFile(Path("good.mp3")), damaged);
+      EXPECT_EQ(ID3v2_Save(tag, "="), 0x2000);
+      EXPECT_EQ(ReadFile(Path("good.mp3")), damaged);
+    } else {
+      EXPECT_EQ(ID3v2_Save(tag, path.c_str()), 0x2000);
+      EXPECT_EQ(ReadFile(path), damaged);
+      MemoryStream stream(damaged);
+      SondralStream *object = stream.Object();
+      EXPECT_EQ(ID3v2_SaveToStream(tag, &object), 0x2000);
+      EXPECT_EQ(stream.Bytes, damaged);
+    }
+    EXPECT_EQ(ID3v2_FrameCount(tag), 1);
+    ID3v2_Free(tag);
+  }
+}
+
 TEST_F(ExportsSave, ReadErrorInsideTheTagBlocksSaveAndKill) {
   const Bytes original = SmallTag(3) + Audio(1000, 2);
   MemoryStream failing(original);
@@ -230,6 +267,117 @@ TEST_F(ExportsSave, NamesThatAreNeverCreated) {
   EXPECT_EQ(ID3v2_Save(tag_, ""), 0x0100);
 }
 
+// ---- one rewrite of a file at a time ---------------------------------------------
+
+// Another program (or another handle) in the middle of rewriting the file:
+// it holds the file as a save does, and gives it back when dropped.
+class RewriteInProgress {
+ public:
+  explicit RewriteInProgress(const std::string &path) {
+#ifdef _WIN32
+    handle_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    held_ = handle_ != INVALID_HANDLE_VALUE;
+#else
+    fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    held_ = fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &lock) == 0;
+#endif
+  }
+  ~RewriteInProgress() {
+#ifdef _WIN32
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+#else
+    if (fd_ >= 0) ::close(fd_);
+#endif
+  }
+  bool held() const { return held_; }
+
+ private:
+#ifdef _WIN32
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+  int fd_ = -1;
+#endif
+  bool held_ = false;
+};
+
+TEST_F(ExportsSave, FileBeingRewrittenIsNotRewrittenAgain) {
+  const std::string path = Write("busy.mp3", SmallTag(3) + Audio(40000, 6));
+  const Bytes original = ReadFile(path);
+  ASSERT_EQ(ID3v2_Load(tag_, path.c_str()), 0);
+  ASSERT_EQ(ID3v2_SetAsciiText(tag_, "TIT2", std::string(5000, 'x').c_str()), 1);
+  SondralHandle v1 = ID3v1_Create();
+  ID3v1_SetTitle(v1, "Title");
+  {
+    RewriteInProgress other(path);
+    ASSERT_TRUE(other.held());
+    // Refused at once, with the open error, and nothing touched.
+    EXPECT_EQ(ID3v2_Save(tag_, "="), 0x0100);
+    EXPECT_EQ(ID3v2_Save(tag_, path.c_str()), 0x0100);
+    EXPECT_EQ(ID3v2_Kill(tag_), 1);
+    EXPECT_EQ(ID3v1_Save(v1, path.c_str()), 0);
+    EXPECT_EQ(ReadFile(path), original);
+#ifndef _WIN32
+    // Nor is a reader let in half way through the rewrite.
+    SondralHandle reader = ID3v2_Create();
+    EXPECT_EQ(ID3v2_Load(reader, path.c_str()), 0x0100);
+    ID3v2_Free(reader);
+#endif
+  }
+  // Once the other rewrite is over, the file is free again.
+  EXPECT_EQ(ID3v2_Save(tag_, "="), 0);
+  EXPECT_EQ(ID3v1_Save(v1, path.c_str()), 1);
+  ID3v1_Free(v1);
+  const Bytes saved = ReadFile(path);
+  EXPECT_EQ(Slice(saved, static_cast<size_t>(ID3v2_TagSize(tag_)), 40000), Audio(40000, 6));
+}
+
+#ifndef _WIN32
+// Two programs saving the same file over and over at the same time: each
+// save either runs alone or is refused with the open error, so whatever
+// the order, the audio comes out whole behind the last tag written.
+TEST_F(ExportsSave, ConcurrentSavesNeverMixTheirMoves) {
+  const Bytes audio = Audio(3 * 1024 * 1024, 8);
+  const std::string path = Write("race.mp3", SmallTag(3) + audio);
+  constexpr int kRounds = 12;
+  auto saveRounds = [&](char letter) {
+    int refused = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      SondralHandle tag = ID3v2_Create();
+      const int32_t loaded = ID3v2_Load(tag, path.c_str());
+      // A tag that grows and shrinks by whole blocks, so the audio moves.
+      const std::string text(static_cast<size_t>(1 + (round % 3) * 9000), letter);
+      if (loaded == 0 && ID3v2_SetAsciiText(tag, "TIT2", text.c_str())) {
+        const int32_t saved = ID3v2_Save(tag, "=");
+        if (saved == 0x0100) ++refused;
+        else if (saved != 0) return -1;
+      } else if (loaded != 0x0100) {
+        return -1;
+      }
+      ID3v2_Free(tag);
+    }
+    return refused;
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(saveRounds('c') < 0 ? 1 : 0);
+  const int refusedHere = saveRounds('p');
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_GE(refusedHere, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  SondralHandle tag = ID3v2_Create();
+  ASSERT_EQ(ID3v2_Load(tag, path.c_str()), 0);
+  const Bytes file = ReadFile(path);
+  EXPECT_EQ(file.size(), static_cast<size_t>(ID3v2_TagSize(tag)) + 10 + audio.size());
+  EXPECT_TRUE(Slice(file, file.size() - audio.size()) == audio) << "the audio was damaged";
+  ID3v2_Free(tag);
+}
+#endif
+
 TEST_F(ExportsSave, NullArguments) {
   ASSERT_EQ(ID3v2_SetAsciiText(tag_, "TIT2", "Title"), 1);
   // A NULL handle creates no file on its way to its code.
@@ -267,6 +415,72 @@ TEST_F(ExportsSave, ProtectedFileIsRefused) {
 #endif
   EXPECT_EQ(ReadFile(path), original);
 }
+
+#ifdef _WIN32
+// Names of 260 characters and more, in the ANSI code page (an e acute among
+// them), as they stand and in the "\\?\" form: loaded, saved with a grown
+// tag (the audio moves), loaded back, their ID3v1 tags written and read.
+TEST_F(ExportsSave, LongWindowsPathsAreLoadedAndSaved) {
+  std::string folder = Path("");
+  while (folder.size() < 300) folder += std::string(40, 'd') + "\xE9\\";
+  std::wstring wideFolder = L"\\\\?\\";
+  {
+    wchar_t converted[1024];
+    const int length = MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, converted, 1024);
+    ASSERT_GT(length, 0);
+    wideFolder += converted;
+  }
+  for (size_t at = wideFolder.find(L'\\', 7); at != std::wstring::npos; at = wideFolder.find(L'\\', at + 1))
+    CreateDirectoryW(wideFolder.substr(0, at).c_str(), nullptr);
+  ASSERT_NE(GetFileAttributesW(wideFolder.c_str()), INVALID_FILE_ATTRIBUTES);
+  const Bytes audio = Audio(3000, 5);
+  for (const std::string &name : {folder + "song.mp3", "\\\\?\\" + folder + "other.mp3"}) {
+    SCOPED_TRACE(name.size());
+    ASSERT_GT(name.size(), 260u);
+    const std::wstring wide = wideFolder + (name.find("other") != std::string::npos ? L"other.mp3" : L"song.mp3");
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const Bytes original = SmallTag(3) + audio;
+    DWORD written = 0;
+    ::WriteFile(file, original.data(), static_cast<DWORD>(original.size()), &written, nullptr);
+    CloseHandle(file);
+
+    SondralHandle tag = ID3v2_Create();
+    ASSERT_EQ(ID3v2_Load(tag, name.c_str()), 0);
+    ASSERT_EQ(ID3v2_SetAsciiText(tag, "TIT2", std::string(3000, 'L').c_str()), 1);
+    ASSERT_EQ(ID3v2_Save(tag, name.c_str()), 0);
+    SondralHandle loaded = ID3v2_Create();
+    ASSERT_EQ(ID3v2_Load(loaded, name.c_str()), 0);
+    EXPECT_EQ(std::string(ID3v2_GetAsciiText(loaded, "TIT2")), std::string(3000, 'L'));
+    EXPECT_EQ(ID3v2_Save(loaded, "="), 0);
+
+    SondralHandle v1 = ID3v1_Create();
+    ID3v1_SetTitle(v1, "Long");
+    EXPECT_EQ(ID3v1_Save(v1, name.c_str()), 1);
+    SondralHandle v1Loaded = ID3v1_Create();
+    EXPECT_EQ(ID3v1_Load(v1Loaded, name.c_str()), 1);
+    EXPECT_STREQ(ID3v1_GetTitle(v1Loaded), "Long");
+    EXPECT_EQ(ID3v2_Kill(loaded), 0);
+    ID3v1_Free(v1Loaded);
+    ID3v1_Free(v1);
+    ID3v2_Free(loaded);
+    ID3v2_Free(tag);
+
+    file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    Bytes now(audio.size() + 128);
+    DWORD read = 0;
+    ::ReadFile(file, now.data(), static_cast<DWORD>(now.size()), &read, nullptr);
+    CloseHandle(file);
+    EXPECT_EQ(read, audio.size() + 128);
+    EXPECT_EQ(Slice(now, 0, audio.size()), audio);
+    DeleteFileW(wide.c_str());
+  }
+  for (size_t at = wideFolder.size() - 1; at > 7; at = wideFolder.rfind(L'\\', at - 1)) {
+    if (!RemoveDirectoryW(wideFolder.substr(0, at).c_str())) break;
+  }
+}
+#endif
 
 // ---- client streams ------------------------------------------------------------------
 
@@ -445,7 +659,10 @@ TEST_P(CorpusRoundTrip, MutagenReadsTheSavedFile) {
     GTEST_SKIP() << "no mutagen in /usr/bin/python3 (python3-mutagen)";
   std::vector<HeldFrame> before;
   const SavedCopy saved = SaveChangedCopy(before);
-  const std::string command = std::string(python) + " '" + SONDRAL_MUTAGEN_COMPARE + "' '" + saved.source + "' '" +
+  // mutagen compares with the bytes that were saved over, not with the
+  // corpus file, which a reconfigure may be writing anew meanwhile.
+  const std::string original = Write(std::string("original-") + GetParam().file, saved.original);
+  const std::string command = std::string(python) + " '" + SONDRAL_MUTAGEN_COMPARE + "' '" + original + "' '" +
                               saved.copy + "' TIT2 '" + kNewTitle + "' " + std::to_string(saved.tagSize);
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));

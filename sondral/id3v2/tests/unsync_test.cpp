@@ -45,9 +45,17 @@ TEST(Unsync, ResyncRestoresThePlainBytes) {
 }
 
 TEST(Unsync, ResyncKeepsZerosThatWereNotInserted) {
-  Bytes bytes = {0xFF, 0x00, 0x41, 0xFF, 0x00};  // no trigger after either 00
+  Bytes bytes = {0xFF, 0x00, 0x41, 0xFF, 0x00, 0x42};  // no trigger after either 00
   EXPECT_EQ(ResyncBytes(bytes), 0u);
-  EXPECT_EQ(bytes, (Bytes{0xFF, 0x00, 0x41, 0xFF, 0x00}));
+  EXPECT_EQ(bytes, (Bytes{0xFF, 0x00, 0x41, 0xFF, 0x00, 0x42}));
+}
+
+// A frame whose unsynchronised data ends in 0xFF is written with a closing
+// 0x00, which readers drop.
+TEST(Unsync, ResyncDropsTheZeroClosingDataThatEndsInFf) {
+  Bytes bytes = {0x41, 0xFF, 0x00};
+  EXPECT_EQ(ResyncBytes(bytes), 1u);
+  EXPECT_EQ(bytes, (Bytes{0x41, 0xFF}));
 }
 
 TEST(Unsync, RoundTripsArbitraryBytes) {

@@ -84,13 +84,15 @@ TEST(ZlibBuffer, InflationStopsAtTheCeiling) {
   plain.clear();
   plain.shrink_to_fit();
 
-  for (uint64_t claim : {uint64_t{0}, uint64_t{7}, uint64_t{ceiling}}) {
+  for (uint64_t claim : {uint64_t{0}, uint64_t{ceiling}}) {
     const Bytes inflated = ZDecompressBuffer(atCeiling, claim);
     EXPECT_EQ(inflated.size(), ceiling) << claim;
     EXPECT_LE(inflated.capacity(), ceiling) << claim;
     EXPECT_THROW(ZDecompressBuffer(beyond, claim), EZlibError) << claim;
   }
   EXPECT_THROW(ZDecompressBuffer(beyond, ceiling + 1), EZlibError);
+  // A frame that says it holds 7 bytes is not inflated far past them.
+  EXPECT_THROW(ZDecompressBuffer(atCeiling, 7), EZlibError);
 }
 
 TEST(ZlibBuffer, IgnoresBytesAfterTheStreamEnd) {

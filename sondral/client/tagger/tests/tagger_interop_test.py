@@ -113,14 +113,17 @@ class Failures(TaggerTest):
         shutil.copy(SONDRAL_TAG, lonely)
         env = dict(os.environ)
         env.pop("LD_LIBRARY_PATH", None)
-        result = subprocess.run([lonely, self.copy("no-tags.mp3")], capture_output=True, env=env)
-        self.assertEqual(result.returncode, 3)
+        # Started in the folder that holds the library: a program never
+        # loads libraries from the folder it happens to be started in.
+        result = subprocess.run([lonely, self.copy("no-tags.mp3")], capture_output=True, env=env,
+                                cwd=os.path.dirname(os.path.abspath(SONDRAL_TAG)))
+        self.assertEqual(result.returncode, 3, result.stderr)
         self.assertIn(b"cannot be loaded", result.stderr)
 
     def test_usage_errors(self):
         self.assertEqual(run(expect=2).returncode, 2)
         self.assertEqual(run("--bogus", "x.mp3", expect=2).returncode, 2)
-        self.assertEqual(run("-n", "abc", self.copy("no-tags.mp3"), expect=1).returncode, 1)
+        self.assertEqual(run("-n", "abc", self.copy("no-tags.mp3"), expect=2).returncode, 2)
         # A character outside ISO-8859-1 cannot be stored.
         self.assertEqual(run("-t", "€", self.copy("no-tags.mp3"), expect=2).returncode, 2)
 
@@ -235,6 +238,76 @@ class Id3v2Interop(TaggerTest):
         self.assertEqual(self.read(path), before[size:])
         self.assertIn("no ID3v2 tag", run(path).stdout.decode())
 
+
+class CommandLineFaults(TaggerTest):
+    def test_usage_errors_exit_2_and_touch_nothing(self):
+        path = self.copy("id3v1v2-combined.mp3")
+        before = self.read(path)
+        for args in (("-g", "148"), ("-g", "200"), ("--genre", "254"), ("-n", "abc"),
+                     ("--track", "abc"), ("-n", "256")):
+            result = run(*args, path, expect=2)
+            self.assertIn(b"sondral-tag:", result.stderr, args)
+            self.assertEqual(self.read(path), before, args)
+        # 255 means no genre, and 147 is the last one the list names.
+        run("-g", "255", path)
+        run("--only-v1", "-g", "147", path)
+        self.assertEqual(id3v1_of(path).genre.id, 147)
+
+    def test_title_on_a_file_without_a_tag_makes_one(self):
+        for name, content in (("empty.mp3", b""), ("bare.mp3", None)):
+            path = self.copy("no-tags.mp3") if content is None else os.path.join(self.folder, name)
+            if content is not None:
+                with open(path, "wb") as f:
+                    f.write(content)
+            run("-t", "New title", path)
+            self.assertEqual(mutagen.id3.ID3(path)["TIT2"].text, ["New title"], name)
+            self.assertEqual(id3v1_of(path).title, "New title", name)
+        empty = os.path.join(self.folder, "empty-again.mp3")
+        open(empty, "wb").close()
+        self.assertIn("no ID3v2 tag", run(empty).stdout.decode())
+
+    def test_a_folder_is_named_a_folder(self):
+        result = run(self.folder, expect=1)
+        self.assertIn(b"is a folder", result.stderr)
+        result = run("-t", "X", self.folder, expect=1)
+        self.assertIn(b"is a folder", result.stderr)
+
+    def test_large_sizes_stay_apart_from_the_frame_id(self):
+        path = self.copy("no-tags.mp3")
+        tags = mutagen.id3.ID3()
+        tags.add(mutagen.id3.PRIV(owner="x", data=b"\x01" * 10000000))
+        tags.save(path)
+        out = run(path).stdout.decode()
+        lines = [line.split() for line in out.splitlines() if line.strip().startswith("PRIV")]
+        self.assertEqual(lines, [["PRIV", "10000002"]], out)
+
+    def test_remove_v2_of_a_tag_the_library_cannot_read(self):
+        # ID3v2.2: cut exactly the bytes its header declares.
+        path = self.copy("id3v22-test.mp3")
+        before = self.read(path)
+        declared = 10 + sum((before[6 + i] & 0x7F) << (21 - 7 * i) for i in range(4))
+        run("--remove-v2", path)
+        self.assertEqual(self.read(path), before[declared:])
+        # A header declaring more than the file holds: nothing is cut.
+        damaged = os.path.join(self.folder, "damaged.mp3")
+        with open(damaged, "wb") as f:
+            f.write(b"ID3\3\0\0\0\x40\0\0" + b"\0" * 118 + b"\xff\xfb" * 1000)
+        before = self.read(damaged)
+        result = run("--remove-v2", damaged, expect=1)
+        self.assertIn(b"nothing is removed", result.stderr)
+        self.assertEqual(self.read(damaged), before)
+
+    def test_a_library_that_cannot_be_loaded_is_named(self):
+        program = os.path.join(self.folder, "sondral-tag")
+        shutil.copyfile(SONDRAL_TAG, program)
+        os.chmod(program, 0o755)
+        env = dict(os.environ)
+        env.pop("LD_LIBRARY_PATH", None)
+        result = subprocess.run([program, "x.mp3"], capture_output=True, env=env)
+        self.assertEqual(result.returncode, 3, result.stderr)
+        message = result.stderr.decode()
+        # The file tried beside the program, with the system's own reason.
+        self.assertIn(os.path.join(self.folder, "libsondral.so.1") + ": cannot open shared object file", message)
 
 if __name__ == "__main__":
     SONDRAL_TAG, CORPUS = sys.argv[1], sys.argv[2]

@@ -282,3 +282,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShiftThenCrash,
 
 }  // namespace
 }  // namespace sondral::testing
+
+namespace sondral::testing {
+namespace {
+
+// A file system that refuses to shift blocks (tmpfs) gets nothing prepared
+// for a shift: no header zeroed, no bytes synced; the copying move then
+// runs on the file exactly as it was.
+TEST(BlockShiftRefused, LeavesTheFileUntouched) {
+  if (auto reason = Unusable(kTmpfsFolder)) GTEST_SKIP() << *reason;
+  TempFolder files(kTmpfsFolder.path);
+  const std::string path = files.File("song.mp3");
+  const Bytes original = Audio(20000, 4);
+  WriteAll(path, original);
+  std::unique_ptr<FileStream> file = FileStream::Open(path, FileStream::Mode::ReadWrite);
+  ASSERT_TRUE(file);
+  // A tag of three blocks at the start shrinking by one: the header's place
+  // and the bytes that would slide onto it are what a shift prepares.
+  EXPECT_FALSE(ShiftAudioByBlocks(*file, RoomPlan{0, original.size(), 3 * kBlock, 2 * kBlock}));
+  file.reset();
+  EXPECT_TRUE(ReadAll(path) == original) << "bytes were zeroed for a shift that never came";
+}
+
+}  // namespace
+}  // namespace sondral::testing

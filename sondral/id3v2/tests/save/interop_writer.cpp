@@ -62,9 +62,10 @@ int main(int argc, char **argv) {
       {"v23-compressed", 3, {{"TIT2", std::string(400, 'c'), FrameFormat::Compression}, {"TPE1", "Plain", 0}}, false, 0},
       {"v24-compressed", 4, {{"TIT2", std::string(400, 'c'), FrameFormat::Compression}, {"TPE1", "Plain", 0}}, false, 0},
       {"v23-unsync", 3, {{"TIT2", awkward, FrameFormat::Unsynchronisation}, {"TPE1", "\xFF\xFF\xFF", 0}}, false, 0},
-      // Not ending in 0xFF: frame unsynchronisation inserts nothing after a
-      // final 0xFF, and mutagen then takes the frame's bytes as they stand.
       {"v24-unsync", 4, {{"TIT2", awkward, FrameFormat::Unsynchronisation}, {"TPE1", "\xFF\xFF\xFF!", 0}}, false, 0},
+      // Frame data ending in 0xFF, written with a closing 0x00.
+      {"v24-unsync-final-ff", 4,
+       {{"TIT2", "Ends in \xFF", FrameFormat::Unsynchronisation}, {"TPE1", "\xFF\xFF\xFF", 0}}, false, 0},
       {"v23-crc", 3, {{"TIT2", "Checked", 0}, {"TPE1", "Artist", 0}}, true, 0},
       {"v24-crc", 4, {{"TIT2", "Checked", 0}, {"TPE1", "Artist", 0}}, true, 0},
       {"v23-grown", 3, {{"TIT2", "Grown", 0}}, false, 20000},

@@ -55,8 +55,12 @@ TEST_F(KillTag, WhatIsFoundAtTheTagStart) {
   } cases[] = {
       {"fewer than 10 bytes", {'I', 'D', '3', 3, 0, 0, 0, 0, 0}, 16, {'I', 'D', '3', 3, 0, 0, 0, 0, 0}},
       {"no header", Audio(50), 16, Audio(50)},
-      // The declared size reaches past the end: everything from the start goes.
-      {"tag past the end", Bytes{'I', 'D', '3', 3, 0, 0, 0, 0, 0x7F, 0x7F} + Audio(20), 0, {}},
+      // The declared size reaches past the end: the header is damaged, and
+      // what follows it may be audio. Nothing is cut.
+      {"tag past the end", Bytes{'I', 'D', '3', 3, 0, 0, 0, 0, 0x7F, 0x7F} + Audio(20), 32,
+       Bytes{'I', 'D', '3', 3, 0, 0, 0, 0, 0x7F, 0x7F} + Audio(20)},
+      {"footer past the end", Bytes{'I', 'D', '3', 4, 0, 0x10, 0, 0, 0, 20} + Audio(20), 32,
+       Bytes{'I', 'D', '3', 4, 0, 0x10, 0, 0, 0, 20} + Audio(20)},
       // A 2.4 footer belongs to the tag.
       {"2.4 footer", Bytes{'I', 'D', '3', 4, 0, 0x10, 0, 0, 0, 2, 0, 0, '3', 'D', 'I', 4, 0, 0x10, 0, 0, 0, 2} +
                          Audio(20),

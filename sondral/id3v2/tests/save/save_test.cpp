@@ -269,6 +269,48 @@ TEST_F(SaveToFile, DataLengthIndicatorMatchesTheDataWritten) {
   }
 }
 
+// Unsynchronised 2.4 frame data that ends in 0xFF goes out with a 0x00
+// after it, which readers remove again; 2.3 tags, unsynchronised as a whole,
+// are sized by their resynchronised bytes and get nothing.
+TEST_F(SaveToFile, UnsynchronisedDataEndingInFfIsClosedWithAZero) {
+  const struct {
+    uint8_t major;
+    Bytes plain;
+    Bytes written;  // the frame's data as it stands in the file
+  } cases[] = {
+      {4, Latin1("Title \xFF"), Latin1("Title \xFF") + Bytes{0x00}},
+      {4, Latin1("\xFF\xFF"), Bytes{0x00, 0xFF, 0x00, 0xFF, 0x00}},
+      {4, Latin1("Title \xFF!"), Latin1("Title \xFF!")},
+      {3, Latin1("Title \xFF"), Latin1("Title \xFF")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(::testing::Message() << "2." << int{c.major} << ", " << c.plain.size() << " bytes");
+    MakeFile(100);
+    Tid3v2tag tag;
+    tag.MajorVersion = c.major;
+    tag.PaddingMode = 0;
+    TFrameRecord &frame = AddFrameWith(tag, "TIT2", c.plain, FrameFormat::Unsynchronisation);
+    ASSERT_EQ(Save(tag), 0);
+    const Bytes file = ReadAll(path_);
+    const uint32_t size = c.major == 4 ? SyncSafeValue(file.data() + 14)
+                                       : (uint32_t{file[14]} << 24 | file[15] << 16 | file[16] << 8 | file[17]);
+    const uint32_t indicator = (c.major == 4 && (file[19] & FrameFormat::DataLengthIndicator)) ? 4 : 0;
+    EXPECT_EQ(size - indicator, c.major == 4 ? c.written.size() : c.plain.size());
+    EXPECT_EQ(Slice(file, 20 + indicator, c.written.size()), c.written);
+    ExpectAudioAfter(tag.TagSize);
+    if (c.major == 4) {
+      EXPECT_EQ(tag.TagSize, 20 + indicator + c.written.size());
+    }
+
+    Tid3v2tag loaded;
+    ASSERT_EQ(loaded.LoadTag(path_, 0), 0);
+    ASSERT_EQ(loaded.Frames.Count(), 1u);
+    loaded.ResyncFrameData(1);
+    EXPECT_EQ(loaded.Frames.At(1).Data, c.plain);
+    (void)frame;
+  }
+}
+
 TEST_F(SaveToFile, OldFooterIsPartOfTheOldTag) {
   // A 2.4 tag with a footer, then audio: the footer must not stay behind as
   // if it were audio, and the new header announces no footer.
