@@ -3,11 +3,13 @@
 // that icon files still carry), which every version of Windows reads.
 //
 //   render_ico ICON.svg OUT.ico
+//   render_ico PICTURE.svg OUT.bmp WIDTH HEIGHT   (a 24-bit bitmap, for pictures)
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -47,14 +49,22 @@ std::string IconImage(const QImage &image) {
 int main(int argc, char *argv[]) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s ICON.svg OUT.ico\n", argv[0]);
+  if (argc != 3 && argc != 5) {
+    std::fprintf(stderr, "usage: %s ICON.svg OUT.ico | %s PICTURE.svg OUT.bmp WIDTH HEIGHT\n", argv[0], argv[0]);
     return 2;
   }
   QSvgRenderer renderer(QString::fromLocal8Bit(argv[1]));
   if (!renderer.isValid()) {
     std::fprintf(stderr, "%s: cannot draw %s\n", argv[0], argv[1]);
     return 1;
+  }
+  if (argc == 5) {
+    QImage picture(std::atoi(argv[3]), std::atoi(argv[4]), QImage::Format_RGB888);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    renderer.render(&painter);
+    painter.end();
+    return picture.save(QString::fromLocal8Bit(argv[2]), "BMP") ? 0 : 1;
   }
   const std::vector<int> sizes = {16, 24, 32, 48};
   std::vector<std::string> images;
