@@ -191,7 +191,9 @@ bool TFormMain::Show(int showCommand) {
 
   // The design's client area, with the frame and the menu around it.
   CreateMenus();
-  const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+  // Not WS_CLIPCHILDREN: the group box paints only its frame, so the window
+  // paints the box's inside, under the controls.
+  const DWORD style = WS_OVERLAPPEDWINDOW;
   RECT frame = {0, 0, DesignClientWidth, DesignClientHeight};
   AdjustWindowRectEx(&frame, style, TRUE, 0);
   Handle_ = CreateWindowExW(0, WindowClass, L"Kestrin", style, DesignLeft, DesignTop, frame.right - frame.left,
@@ -276,6 +278,8 @@ void TFormMain::CreateControls() {
   AddHint(Hints, Handle_, ButtonStop, L"Stop the current process!");
   AddHint(Hints, Handle_, ButtonClose, L"Exit application.");
 
+  // The group box lies under every other control.
+  SetWindowPos(GroupBoxContainer, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   StatusBar = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NOPARENTALIGN,
                               0, 0, 0, 0, Handle_, reinterpret_cast<HMENU>(IDC_STATUSBAR), instance, nullptr);
   SendMessageW(StatusBar, WM_SETFONT, reinterpret_cast<WPARAM>(FontNormal_), FALSE);
