@@ -54,6 +54,10 @@ std::optional<std::u16string> TProfileSettingsReader::ReadValue(std::u16string_v
 
 TProfileSettingsWriter::TProfileSettingsWriter(std::wstring fileName)
     : FileName_(std::move(fileName)), Temporary_(FileName_ + L".new") {
+  // A settings file the user made read-only is not replaced, whatever the
+  // file system would allow.
+  const DWORD attributes = GetFileAttributesW(FileName_.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) throw EProfileWriteError();
   DeleteFileW(Temporary_.c_str());
   // A copy of the file keeps its encoding and whatever else it holds; a new
   // file starts as UTF-16 (a byte-order mark alone), which the service then
