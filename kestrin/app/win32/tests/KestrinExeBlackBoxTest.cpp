@@ -25,45 +25,46 @@ struct TFound {
   HWND Window = nullptr;
 };
 
+BOOL CALLBACK IsMainWindow(HWND window, LPARAM param) {
+  auto *f = reinterpret_cast<TFound *>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  wchar_t title[64] = {};
+  GetWindowTextW(window, title, 64);
+  if (owner == f->Process && std::wstring(title) == L"Kestrin" && IsWindowVisible(window)) {
+    f->Window = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 HWND MainWindowOf(DWORD process) {
   TFound found{process};
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        auto *f = reinterpret_cast<TFound *>(param);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        wchar_t title[64] = {};
-        GetWindowTextW(window, title, 64);
-        if (owner == f->Process && std::wstring(title) == L"Kestrin" && IsWindowVisible(window)) {
-          f->Window = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumWindows(IsMainWindow, reinterpret_cast<LPARAM>(&found));
   return found.Window;
+}
+
+struct TWanted {
+  const wchar_t *Class, *Text;
+  HWND Found = nullptr;
+};
+
+BOOL CALLBACK IsWanted(HWND child, LPARAM param) {
+  auto *w = reinterpret_cast<TWanted *>(param);
+  wchar_t cls[64] = {}, txt[256] = {};
+  GetClassNameW(child, cls, 64);
+  GetWindowTextW(child, txt, 256);
+  if (_wcsicmp(cls, w->Class) == 0 && (!w->Text || std::wstring(txt) == w->Text)) {
+    w->Found = child;
+    return FALSE;
+  }
+  return TRUE;
 }
 
 // The child control of that class and text.
 HWND Control(HWND parent, const wchar_t *className, const wchar_t *text) {
-  struct TWanted {
-    const wchar_t *Class, *Text;
-    HWND Found = nullptr;
-  } wanted{className, text};
-  EnumChildWindows(
-      parent,
-      [](HWND child, LPARAM param) -> BOOL {
-        auto *w = reinterpret_cast<TWanted *>(param);
-        wchar_t cls[64] = {}, txt[256] = {};
-        GetClassNameW(child, cls, 64);
-        GetWindowTextW(child, txt, 256);
-        if (_wcsicmp(cls, w->Class) == 0 && (!w->Text || std::wstring(txt) == w->Text)) {
-          w->Found = child;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&wanted));
+  TWanted wanted{className, text};
+  EnumChildWindows(parent, IsWanted, reinterpret_cast<LPARAM>(&wanted));
   return wanted.Found;
 }
 
