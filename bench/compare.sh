@@ -4,8 +4,11 @@
 # are faster) and draws them as a bar chart with gnuplot:
 #   loading 500 tags: TagLib's MPEG reader, mutagen, and the floor (open
 #     plus one read of the tag bytes);
-#   saving into a 100 MB file: cp of the file and mutagen, for a tag that
-#     grows; TagLib and mutagen for a re-save that fits;
+#   saving into a 100 MB file: a tag that grows by a 200 KB front cover, as
+#     whole processes doing the same work on fresh copies of the same file,
+#     each with its own default padding (grow_as_processes.sh): sondral-tag
+#     against cp of the file and mutagen; a re-save that fits against TagLib
+#     and mutagen;
 #   walking 100,000 files: find, detox -n and convmv --unescape.
 #
 #   bench/compare.sh [chart.png]     (default docs/how-fast.png)
@@ -14,7 +17,7 @@ cd "$(dirname "$0")/.."
 chart=${1:-docs/how-fast.png}
 rounds=${ROUNDS:-3}
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target bench_load_tags bench_save_tags kestrin-cli >/dev/null
+cmake --build --preset bench --target bench_load_tags bench_save_tags kestrin-cli sondral sondral-tag >/dev/null
 bin=build/bench/bin
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -37,11 +40,15 @@ save=$("$bin/bench_save_tags" "$work/save" "$rounds")
 echo "$save" >&2
 fit_sondral_ms=$(awk '/100 MB file/ { f = 1 } f && /Sondral/ { print $2; exit }' <<<"$save")
 fit_taglib_ms=$(awk '/100 MB file/ { f = 1 } f && /TagLib/ { print $2; exit }' <<<"$save")
-cp_ms=$(awk '$1 == "cp" { print $2; exit }' <<<"$save")
-grow_ms=$(awk '/save that grows the tag/ { for (i = 1; i <= NF; ++i) if ($i == "ms") { print $(i - 1); exit } }' <<<"$save")
 mutagen_fit_s=$(/usr/bin/python3 bench/mutagen_times.py fit "$work/save/fit-100.mp3" "$rounds")
-mutagen_grow_s=$(/usr/bin/python3 bench/mutagen_times.py grow "$work/save/fit-100.mp3" "$rounds")
 rm -rf "$work/save"
+
+echo "growing a tag, whole processes ..." >&2
+grow=$(bench/grow_as_processes.sh "$bin/sondral-tag" "$((rounds + 2))")
+echo "$grow" >&2
+grow_ms=$(awk '$1 == "sondral" { print $2 * 1e3 }' <<<"$grow")
+cp_ms=$(awk '$1 == "cp" { print $2 * 1e3 }' <<<"$grow")
+mutagen_grow_s=$(awk '$1 == "mutagen" { print $2 }' <<<"$grow")
 
 echo "walking ..." >&2
 walk=$(REPEATS=$rounds bench/kestrin_cli_vs_find.sh "$bin/kestrin-cli" --utf8)
@@ -62,8 +69,8 @@ table=$work/ratios.dat
     printf "\"load 500 tags\" \"mutagen\" %.2f\n", m * 1e3 / s
     printf "\"load 500 tags\" \"floor\" %.2f\n", f / s }'
   awk -v c="$cp_ms" -v m="$mutagen_grow_s" -v g="$grow_ms" -v ft="$fit_taglib_ms" -v fm="$mutagen_fit_s" -v fs="$fit_sondral_ms" 'BEGIN {
-    printf "\"grow tag, 100 MB\" \"cp\" %.2f\n", c / g
-    printf "\"grow tag, 100 MB\" \"mutagen\" %.2f\n", m * 1e3 / g
+    printf "\"add 200 KB cover, 100 MB\" \"cp\" %.2f\n", c / g
+    printf "\"add 200 KB cover, 100 MB\" \"mutagen\" %.2f\n", m * 1e3 / g
     printf "\"re-save, 100 MB\" \"TagLib\" %.2f\n", ft / fs
     printf "\"re-save, 100 MB\" \"mutagen\" %.2f\n", fm * 1e3 / fs }'
   awk -v f="$find_s" -v d="$detox_s" -v c="$convmv_s" -v k="$cli_s" 'BEGIN {

@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """Runs the README's walk-through as a reader would, and checks its code.
 
-  check_readme.py README SOURCE_DIR BUILD_DIR
+  check_readme.py README SOURCE_DIR
 
+- First it runs scripts/run.sh --build-only in SOURCE_DIR, as a reader
+  starts, so the programs and libraries the README uses are the ones that
+  script builds (build/products).
 - Every ```console block is a terminal session: a line "$ command" is run
   with bash, and the lines up to the next "$ " are its expected output
   (standard output and error together); each must exit with 0. "..." in an expected line stands
   for any text (dates, sizes). The blocks run in order in one scratch
-  folder that holds the clone's examples/ and sondral/ folders and the build
-  folder as build/default, so the commands stand as a reader types them in
-  the clone; paths in the output show that folder as /home/me/kestrin.
+  folder that holds (as links) every entry of the clone, its build/ folder
+  among them, so the commands stand as a reader types them in the clone
+  and what they write stays out of it; paths in the output show that folder as /home/me/kestrin.
 - A code block right after a line "<!-- file: PATH -->" must equal that
   file of the clone byte for byte, so the README shows the code the tests
   compile and run.
@@ -74,16 +77,21 @@ def run_session(block, work, env, failures):
 
 
 def main():
-    readme, source, build = sys.argv[1:4]
+    readme, source = sys.argv[1:3]
     text = open(readme, encoding="utf-8").read()
+    built = subprocess.run([os.path.join(source, "scripts", "run.sh"), "--build-only"], cwd=source,
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    if built.returncode != 0:
+        print(built.stdout.decode("utf-8", "replace"))
+        print("scripts/run.sh --build-only failed (exit %d)" % built.returncode)
+        return 1
     failures = []
     sessions = 0
     with tempfile.TemporaryDirectory() as scratch:
         work = os.path.realpath(scratch)
-        for name in ("examples", "sondral"):
-            os.symlink(os.path.join(source, name), os.path.join(work, name))
-        os.mkdir(os.path.join(work, "build"))
-        os.symlink(build, os.path.join(work, "build", "default"))
+        for name in os.listdir(source):
+            if name != ".git":
+                os.symlink(os.path.join(source, name), os.path.join(work, name))
         env = dict(os.environ, LC_ALL="C.UTF-8", HOME=work)
         for kind, marker, block in blocks(text):
             if marker:

@@ -1,15 +1,15 @@
-# The kestrin package: both programs, the private dialog library, the menu
-# entry, the icons, the man pages and the marker of an installed tree.
+# kestrin-cli: the program, its man page and the marker of an installed tree;
+# kestrin: the window, the private dialog library, the menu entry, the icons
+# and its man page.
 
 if(TARGET kestrin-cli)
-  install(TARGETS kestrin-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT kestrin)
-  install_man_page(kestrin-cli.1 kestrin)
+  install(TARGETS kestrin-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT kestrin-cli)
+  install_man_page(kestrin-cli.1 kestrin-cli)
   cmake_path(RELATIVE_PATH KESTRIN_INSTALL_MARKER_FILE BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX}
     OUTPUT_VARIABLE _marker)
   cmake_path(GET _marker PARENT_PATH _marker_dir)
   cmake_path(GET _marker FILENAME _marker_name)
-  install(FILES installed DESTINATION ${_marker_dir} RENAME ${_marker_name} COMPONENT kestrin)
-  install_package_docs(kestrin)
+  install(FILES installed DESTINATION ${_marker_dir} RENAME ${_marker_name} COMPONENT kestrin-cli)
 endif()
 
 if(TARGET kestrin)

@@ -16,16 +16,20 @@ if(TARGET sondral)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/SondralConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/SondralConfigVersion.cmake
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Sondral COMPONENT libsondral-dev)
 
-  # The .pc file names its folders relative to its own place, so the
-  # installed tree can be moved.
-  cmake_path(RELATIVE_PATH CMAKE_INSTALL_PREFIX BASE_DIRECTORY ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig
-    OUTPUT_VARIABLE SONDRAL_PC_PREFIX)
-  string(REGEX REPLACE "/$" "" SONDRAL_PC_PREFIX "${SONDRAL_PC_PREFIX}")
+  # The .pc file names the installed prefix itself, so pkg-config recognises
+  # the system's folders (/usr/include, /usr/lib/<triplet>) and leaves them
+  # out of the flags. An install under another --prefix than the configured
+  # one rewrites the first line (see below).
   configure_file(sondral.pc.in ${CMAKE_CURRENT_BINARY_DIR}/sondral.pc @ONLY)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/sondral.pc
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT libsondral-dev)
-  install_package_docs(libsondral1)
-  install_package_docs(libsondral-dev)
+  # `cmake --install --prefix P` installs under P: the .pc file names P.
+  install(CODE "
+    set(_pc \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig/sondral.pc\")
+    file(READ \"\${_pc}\" _text)
+    string(REGEX REPLACE \"^prefix=[^\\n]*\" \"prefix=\${CMAKE_INSTALL_PREFIX}\" _text \"\${_text}\")
+    file(WRITE \"\${_pc}\" \"\${_text}\")
+  " COMPONENT libsondral-dev)
 endif()
 
 if(TARGET sondral-tag)
@@ -34,5 +38,4 @@ if(TARGET sondral-tag)
     install_runpath(sondral-tag ${CMAKE_INSTALL_LIBDIR})
   endif()
   install_man_page(sondral-tag.1 sondral-tag)
-  install_package_docs(sondral-tag)
 endif()

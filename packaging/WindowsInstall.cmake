@@ -1,17 +1,56 @@
-# The Windows zip: Sondral.dll of each build in its own folder (x86 for the
-# 32-bit stdcall build, x64), with its import library and .def file; the
-# header and the licence once. scripts/package.sh installs both cross builds
-# into one tree and zips it.
+# The Windows zip: one folder per architecture (x86 for the 32-bit stdcall
+# build, x64), each holding the files of its build's list below; the header,
+# README.txt and the licence once. scripts/package.sh installs both cross
+# builds into one tree and zips it. Further programs of a build install into
+# ${WINDOWS_ZIP_ARCH_DIR} (or a folder of their own) the same way.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(WINDOWS_ZIP_ARCH_DIR x64)
+else()
+  set(WINDOWS_ZIP_ARCH_DIR x86)
+endif()
+
 if(TARGET sondral)
-  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(_arch x64)
-    set(_def ${PROJECT_BINARY_DIR}/sondral/sondral64.def)
-  else()
-    set(_arch x86)
-    set(_def ${PROJECT_SOURCE_DIR}/sondral/exports/sondral.def)
-  endif()
-  install(TARGETS sondral RUNTIME DESTINATION ${_arch} ARCHIVE DESTINATION ${_arch}
+  # Sondral.dll, libSondral.dll.a (MinGW) and Sondral.lib (MSVC), and the
+  # .def file that Sondral.lib is made from: the export names and ordinals,
+  # on x86 with their stdcall decoration (Name@bytes), as `lib /def:` needs
+  # them to make an import library that callers' objects link against.
+  set(_def ${PROJECT_BINARY_DIR}/sondral/sondral_msvc.def)
+  set(_sondral_zip_files ${SONDRAL_MSVC_IMPLIB})
+  install(TARGETS sondral RUNTIME DESTINATION ${WINDOWS_ZIP_ARCH_DIR} ARCHIVE DESTINATION ${WINDOWS_ZIP_ARCH_DIR}
     PUBLIC_HEADER DESTINATION include)
-  install(FILES ${_def} DESTINATION ${_arch} RENAME Sondral.def)
+  install(FILES ${_def} DESTINATION ${WINDOWS_ZIP_ARCH_DIR} RENAME Sondral.def)
+  install(FILES ${_sondral_zip_files} DESTINATION ${WINDOWS_ZIP_ARCH_DIR})
+
+  # README.txt and the licence, with Windows line ends for Notepad.
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/windows/README.txt.in ${CMAKE_CURRENT_BINARY_DIR}/README.txt
+    @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+endif()
+
+# Kestrin, portable: a kestrin folder per architecture (x86\kestrin\,
+# x64\kestrin\) with kestrin-cli.exe, Vantrel.dll and, where the build has
+# the window, kestrin.exe. It carries no "installed" marker, so the programs
+# keep kestrin.ini and Logs\ beside themselves. The setup program
+# (windows/kestrin-setup.nsi) installs the same files.
+if(TARGET kestrin-cli)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(_kestrin_dir x64/kestrin)
+  else()
+    set(_kestrin_dir x86/kestrin)
+  endif()
+  set(_kestrin_programs kestrin-cli)
+  foreach(_program IN ITEMS kestrin vantrel)
+    if(TARGET ${_program})
+      list(APPEND _kestrin_programs ${_program})
+    endif()
+  endforeach()
+  install(TARGETS ${_kestrin_programs} RUNTIME DESTINATION ${_kestrin_dir} COMPONENT kestrin)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . COMPONENT kestrin)
+endif()
+
+# The zip's folder and the 64-bit setup program, built from the just-built
+# files, tested under wine64 on every test run.
+if(BUILD_TESTING AND NOT WINDOWS_SMOKE_ONLY AND CMAKE_SIZEOF_VOID_P EQUAL 8 AND TARGET kestrin-cli AND TARGET vantrel)
+  add_subdirectory(windows)
 endif()

@@ -1,7 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building and testing need; does
 # nothing when they are all present already.
+#   scripts/install-deps.sh              both lists (scripts/test.sh, package.sh)
+#   scripts/install-deps.sh --products   what building and running the
+#                                        programs needs (scripts/run.sh)
+#   --print                              lists the packages instead
+# A package the programs need goes into product_packages; one that only
+# tests, benchmarks or packaging need goes into packages.
 set -euo pipefail
+product_packages=(
+  build-essential cmake ninja-build pkg-config
+  zlib1g-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev
+)
 packages=(
   build-essential cmake ninja-build pkg-config git
   zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
@@ -13,8 +24,13 @@ packages=(
   python3 python3-mutagen eyed3 id3v2 libtag1-dev
   detox convmv gnuplot-nox
   dpkg-dev lintian desktop-file-utils
+  debhelper llvm lld hyperfine
+  nsis
 )
-[ "${1:-}" = "--print" ] && { printf '%s\n' "${packages[@]}"; exit 0; }
+tests=1
+if [ "${1:-}" = "--products" ]; then tests=0; packages=(); shift; fi
+packages=("${product_packages[@]}" "${packages[@]}")
+[ "${1:-}" = "--print" ] && { printf '%s\n' "${packages[@]}" | sort -u; exit 0; }
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -23,7 +39,7 @@ sudo_cmd=""
 [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  if printf '%s\n' "${missing[@]}" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
     $sudo_cmd dpkg --add-architecture i386
   fi
   $sudo_cmd apt-get update -q
@@ -33,7 +49,7 @@ fi
 # Wine runs the 32-bit Windows tests as 32-bit Linux programs. Some kernels
 # (virtual machines among them) cannot start 32-bit programs at all; there
 # qemu's user-mode emulator runs them, registered through binfmt_misc.
-if [ -x /lib/ld-linux.so.2 ] && ! /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
+if [ "$tests" = 1 ] && [ -x /lib/ld-linux.so.2 ] && ! /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
   if ! dpkg-query -W -f='${Status}' qemu-user-static 2>/dev/null | grep -q "install ok installed"; then
     echo "Installing: qemu-user-static (this kernel cannot start 32-bit programs)"
     DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -q --no-install-recommends qemu-user-static \

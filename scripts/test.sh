@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Linux build, the sanitizer build, the
 # 64-bit Windows build under wine64, a smoke run of the 32-bit Windows build,
-# and the fuzz targets (their seeds, then a minute of fuzzing). Ends with a
+# the fuzz targets (their seeds, then a minute of fuzzing), and the Debian
+# packages and the Windows zip (scripts/package.sh, check-packages.sh). Ends with a
 # line per stage (tests and time) and one summary line.
 # SONDRAL_CORPUS_DIR, when set, names an outside corpus whose tests are added.
 set -uo pipefail
@@ -77,6 +78,18 @@ if [ -n "$smoke" ]; then
   count mingw $((SECONDS - start32))
   report[-1]="${report[-1]} (build $build32 s, then beside fuzz)"
 fi
+
+# The packages as users get them: the Debian packages (dpkg-buildpackage
+# builds the programs and libraries again, without tests, with Debian's
+# flags) and the Windows zip, then their check: lintian, install, run, purge.
+echo "=== packages ==="
+start=$SECONDS
+if scripts/package.sh && scripts/check-packages.sh; then
+  passed=$((passed + 1)); result="   1 passed, 0 failed"
+else
+  failed=$((failed + 1)); result="   0 passed, 1 failed"
+fi
+report+=("$(printf '%-8s %s, 0 skipped, %4d s' packages "$result" $((SECONDS - start)))")
 rm -f build-*.log
 echo
 printf '%s\n' "${report[@]}"

@@ -9,7 +9,20 @@
 
    All texts are NUL-terminated UTF-16. Address fields are pointer-sized, so
    on 32-bit x86 the records are 68 and 40 bytes with the offsets noted
-   below; every entry point uses the Windows API calling convention there. */
+   below; every entry point uses the Windows API calling convention there.
+   On 64-bit systems (x64 Windows, x86-64 Linux) the records are the same
+   fields in the same order with 8-byte addresses, each field aligned to its
+   size: TOpenDialogParams is 96 bytes (DefaultExt 0, FileName 8, Filter 16,
+   FilterIndex 24, Reserved16 28, InitialDir 32, Options 40, OptionsEx 44,
+   DialogTitle 48, OwnerWindow 56, DialogGUID 64, Reserved56 80,
+   DialogType 84, AllowTIFFLZW 88, then 4 bytes of padding) and
+   TOpenDialogResults 56 bytes (Confirmed 0, Name 8, LibraryStorage 16,
+   LibraryMaxFiles 24, FileCount 28, Files 32, Library24 40, Library28 44,
+   FilterIndex 48, Library36 52); there is one calling convention.
+
+   Vantrel.dll exports the eight entry points under their plain names
+   ("Vantrel_FolderDialog", never "_Vantrel_FolderDialog@72"), so a host
+   binds them with GetProcAddress by name on either width. */
 #ifndef VANTREL_H
 #define VANTREL_H
 
@@ -22,7 +35,7 @@
 #endif
 
 #if defined(_WIN32)
-#define VANTREL_EXPORT __declspec(dllexport)
+#define VANTREL_EXPORT /* Vantrel.dll: the names are given by vantrel.def */
 #else
 #define VANTREL_EXPORT __attribute__((visibility("default")))
 #endif
@@ -125,6 +138,37 @@ static_assert(offsetof(TOpenDialogResults, Library24) == 24);
 static_assert(offsetof(TOpenDialogResults, Library28) == 28);
 static_assert(offsetof(TOpenDialogResults, FilterIndex) == 32);
 static_assert(offsetof(TOpenDialogResults, Library36) == 36);
+#endif
+
+/* The layout on 64-bit systems: the same record with 8-byte addresses. */
+#if defined(__cplusplus) && UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu
+#include <stddef.h>
+static_assert(sizeof(TOpenDialogParams) == 96);
+static_assert(offsetof(TOpenDialogParams, DefaultExt) == 0);
+static_assert(offsetof(TOpenDialogParams, FileName) == 8);
+static_assert(offsetof(TOpenDialogParams, Filter) == 16);
+static_assert(offsetof(TOpenDialogParams, FilterIndex) == 24);
+static_assert(offsetof(TOpenDialogParams, Reserved16) == 28);
+static_assert(offsetof(TOpenDialogParams, InitialDir) == 32);
+static_assert(offsetof(TOpenDialogParams, Options) == 40);
+static_assert(offsetof(TOpenDialogParams, OptionsEx) == 44);
+static_assert(offsetof(TOpenDialogParams, DialogTitle) == 48);
+static_assert(offsetof(TOpenDialogParams, OwnerWindow) == 56);
+static_assert(offsetof(TOpenDialogParams, DialogGUID) == 64);
+static_assert(offsetof(TOpenDialogParams, Reserved56) == 80);
+static_assert(offsetof(TOpenDialogParams, DialogType) == 84);
+static_assert(offsetof(TOpenDialogParams, AllowTIFFLZW) == 88);
+static_assert(sizeof(TOpenDialogResults) == 56);
+static_assert(offsetof(TOpenDialogResults, Confirmed) == 0);
+static_assert(offsetof(TOpenDialogResults, Name) == 8);
+static_assert(offsetof(TOpenDialogResults, LibraryStorage) == 16);
+static_assert(offsetof(TOpenDialogResults, LibraryMaxFiles) == 24);
+static_assert(offsetof(TOpenDialogResults, FileCount) == 28);
+static_assert(offsetof(TOpenDialogResults, Files) == 32);
+static_assert(offsetof(TOpenDialogResults, Library24) == 40);
+static_assert(offsetof(TOpenDialogResults, Library28) == 44);
+static_assert(offsetof(TOpenDialogResults, FilterIndex) == 48);
+static_assert(offsetof(TOpenDialogResults, Library36) == 52);
 #endif
 
 #endif /* VANTREL_H */

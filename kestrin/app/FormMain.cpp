@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -25,6 +28,7 @@
 #include "VantrelDefs.h"
 #include "VersionTexts.h"
 #include "IniFile.h"
+#include "run_log_reader.h"
 
 namespace {
 
@@ -114,6 +118,9 @@ void TFormMain::CreateMenus() {
   QMenuBar *bar = menuBar();
   bar->setObjectName(QStringLiteral("MainMenuFolders"));
   QMenu *file = bar->addMenu(QStringLiteral("File"));
+  file->addAction(QStringLiteral("Open Run Log..."), this, &TFormMain::OpenRunLog1Click)
+      ->setObjectName(QStringLiteral("OpenRunLog1"));
+  file->addSeparator();
   QAction *exit = file->addAction(QStringLiteral("Exit"), this, &TFormMain::ButtonCloseClick);
   exit->setObjectName(QStringLiteral("Exit1"));
   QMenu *help = bar->addMenu(QStringLiteral("Help"));
@@ -124,6 +131,17 @@ void TFormMain::CreateMenus() {
 void TFormMain::CreateControls() {
   GroupBoxContainer = new QGroupBox(QStringLiteral(" Options: "), this);
   GroupBoxContainer->setObjectName(QStringLiteral("GroupBoxContainer"));
+  // Fusion draws a group box's frame so faintly that the caption reads as a
+  // stray bold label. The box alone (a widget's style does not pass to its
+  // children) takes the classic etched frame with the caption on its line.
+  if (style()->name() == QStringLiteral("fusion")) {
+    static QStyle *const framed = [] {
+      QStyle *classic = QStyleFactory::create(QStringLiteral("Windows"));
+      if (classic) classic->setParent(QApplication::instance());
+      return classic;
+    }();
+    if (framed) GroupBoxContainer->setStyle(framed);
+  }
   setCentralWidget(GroupBoxContainer);
   const QSize boxDesign(DesignClientWidth, DesignClientHeight - StatusBarHeight);
   auto *boxLayout = new TAnchorLayout(GroupBoxContainer, boxDesign);
@@ -451,6 +469,28 @@ void TFormMain::ClearClick() {
   // Lines a running walk found before the click go too.
   DiscardPendingLog();
   LogModel_->Clear();
+}
+
+void TFormMain::OpenRunLog1Click() {
+  QFileDialog dialog(this, QStringLiteral("Open Run Log"), QString::fromStdU16String(Engine_.LogFolder()),
+                     QStringLiteral("Run logs (*.log);;All files (*)"));
+  dialog.setObjectName(QStringLiteral("OpenRunLogDialog"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  OpenRunLog(dialog.selectedFiles().front());
+}
+
+bool TFormMain::OpenRunLog(const QString &path) {
+  std::vector<kestrin::TLogRecord> records;
+  if (const std::optional<std::u16string> error = kestrin::LoadRunLogRecords(path.toStdU16String(), records)) {
+    ShowStandardError(QString::fromStdU16String(*error));
+    return false;
+  }
+  // During a run the lines join the run's own, in the order they come.
+  if (Running_) PendingLog_.insert(PendingLog_.end(), records.begin(), records.end());
+  else LogModel_->AppendAll(records);
+  return true;
 }
 
 // --- Commands -------------------------------------------------------------

@@ -100,6 +100,10 @@ class TFormMain : public QMainWindow, private kestrin::TWindowRunHost {
   void About1Click();
   void Undothisrename1Click();
   void ClearClick();
+  void OpenRunLog1Click();
+  // Adds the "Renamed: " lines of a run log file to the log view as renamed
+  // lines; shows the error box when the file cannot be read.
+  bool OpenRunLog(const QString &path);
   void FormAboutDecline(QObject *sender);
 
  protected:

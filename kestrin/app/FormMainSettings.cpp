@@ -10,6 +10,7 @@
 #include <QTreeView>
 
 #include "FormMain.h"
+#include "platform/file_system.h"
 #include "IniFile.h"
 #include "WindowSettings.h"
 
@@ -104,7 +105,7 @@ void TFormMain::closeEvent(QCloseEvent *event) {
 
 void TFormMain::FormClose() {
   // The first close of an installed program finds no configuration folder yet.
-  QDir().mkpath(QFileInfo(SettingsFile_).absolutePath());
+  kestrin::platform::CreateFolderWithParents(QFileInfo(SettingsFile_).absolutePath().toStdU16String());
   if (!Settings_) Settings_ = std::make_unique<kestrin::TIniDocument>(QFile::encodeName(SettingsFile_).toStdString());
   kestrin::TWindowSettings settings;
   settings.Top = y();

@@ -102,6 +102,17 @@ void CliHost::TextLogLineAdded(const std::u16string &line) {
     outputError_ = errno != 0 ? errno : EIO;
 }
 
+void CliHost::RenameFailed(const std::u16string &path, const std::u16string &newName,
+                           const std::u16string &reason) {
+  ++failedRenames_;
+  // Its "Error renaming: " line is on standard output already; when both go
+  // to the same place, the reason follows it.
+  std::fflush(stdout);
+  EndProgress();
+  const std::u16string text = u"kestrin-cli: cannot rename " + path + u" -> " + newName + u": " + reason;
+  std::fprintf(stderr, "%s\n", platform::ToNativeName(ShowControlCharacters(text)).c_str());
+}
+
 void CliHost::PrintStatus() {
   if (outputError_ != 0) return;
   errno = 0;

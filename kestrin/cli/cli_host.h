@@ -29,8 +29,15 @@ class CliHost : public RunHost {
   void SetProgress(int64_t position, int64_t maximum) override;
   void AddLogEntry(const TLogRecord &) override {}
   void TextLogLineAdded(const std::u16string &line) override;
+  // Nothing is renamed without a run log file to record it.
+  bool RunsOnlyWithRunLog() override { return true; }
+  // Says on standard error why the rename failed.
+  void RenameFailed(const std::u16string &path, const std::u16string &newName,
+                    const std::u16string &reason) override;
 
   const std::u16string &Status() const { return status_; }
+  // How many renames of the run failed or were refused.
+  int FailedRenames() const { return failedRenames_; }
   // Prints the final status on standard output, unless writing there failed.
   void PrintStatus();
   // The signal that stopped the run (see InstallStopHandlers), or 0.
@@ -47,6 +54,7 @@ class CliHost : public RunHost {
   bool processing_ = false;
   bool progressShown_ = false;
   int outputError_ = 0;
+  int failedRenames_ = 0;
   std::u16string status_;
   std::chrono::steady_clock::time_point lastDrawn_{};
 };

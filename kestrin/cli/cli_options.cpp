@@ -1,11 +1,14 @@
 #include "cli_options.h"
 
+#include <cstdlib>
+#include <memory>
 #include <string_view>
 
 namespace kestrin::cli {
 
 const char kUsageText[] =
-    "Usage: kestrin-cli [--no-recurse] [--unicode] [--test] [--log-dir DIR] FOLDER...\n"
+    "Usage: kestrin-cli [--no-recurse] [--unicode] [--test] [--utf8] [--log-dir DIR] FOLDER...\n"
+    "       kestrin-cli --undo [--test] [--log-dir DIR] RUNLOG...\n"
     "Repairs file and folder names that carry percent escapes\n"
     "(My%20Song.mp3 -> My Song.mp3) in each FOLDER and its subfolders.\n"
     "\n"
@@ -14,10 +17,14 @@ const char kUsageText[] =
     "  --test          rename nothing, only report what would be renamed\n"
     "  --utf8          decode UTF-8 sequences too: %C3%A9 becomes the one letter it spells\n"
     "  --log-dir DIR   write the run log file into DIR instead of the usual folder\n"
+    "  --undo          undo every rename the run log files RUNLOG... record, newest\n"
+    "                  first; never replaces anything; logs what it does in a run\n"
+    "                  log of its own (\"Undo ...log\"), which --undo can undo again\n"
     "  --help          show this text\n"
     "  --version       show the program's name and version\n"
     "\n"
-    "A relative FOLDER is taken from the current folder.\n"
+    "A relative FOLDER is taken from the current folder; each FOLDER is shown as\n"
+    "a full path without \".\" and \"..\" steps.\n"
     "Every log line goes to standard output, then \"Found: N files.\".\n"
 #ifdef _WIN32
     "Ctrl-C, Ctrl-Break and closing the console stop the run after the entry\n"
@@ -26,9 +33,14 @@ const char kUsageText[] =
     "SIGINT (Ctrl-C), SIGTERM, SIGHUP and SIGPIPE stop the run after the entry\n"
     "in hand; the run log file is still written.\n"
 #endif
-    "Exit status: 0 run completed, 1 run ended by an error (a failed write to\n"
+    "A rename that fails, and a FOLDER that does not exist, are told on standard\n"
+    "error with the reason; the other folders are still done.\n"
+    "Exit status: 0 run completed and every rename done, 1 a rename failed, a\n"
+    "FOLDER does not exist, or the run ended by an error (a failed write to\n"
     "standard output included), 2 usage error, 128+N run stopped by signal N\n"
     "(130 Ctrl-C).\n";
+
+const char kTryHelpText[] = "Try 'kestrin-cli --help' for more information.\n";
 
 ParseResult ParseCommandLine(int argc, const char *const *argv) {
   CliOptions options;
@@ -51,6 +63,8 @@ ParseResult ParseCommandLine(int argc, const char *const *argv) {
       options.utf8 = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--undo") {
+      options.undo = true;
     } else if (arg == "--version") {
       options.version = true;
     } else if (arg == "--log-dir") {
@@ -61,26 +75,42 @@ ParseResult ParseCommandLine(int argc, const char *const *argv) {
       return {std::nullopt, "unknown option " + std::string(arg)};
     }
   }
-  if (!options.help && !options.version && options.folders.empty()) return {std::nullopt, "no folder given"};
+  if (!options.help && !options.version && options.folders.empty())
+    return {std::nullopt, options.undo ? "no run log given" : "no folder given"};
   return {std::move(options), {}};
 }
 
+#ifndef _WIN32
 std::string AbsoluteFolder(const std::string &folder, const std::string &currentFolder) {
-  if (folder.starts_with('/')) return folder;
-  std::string result = currentFolder;
-  if (!result.ends_with('/')) result += '/';
+  const std::string path = folder.starts_with('/') ? folder : currentFolder + '/' + folder;
+  std::string result = "/";
   size_t start = 0;
-  while (start <= folder.size()) {
-    size_t end = folder.find('/', start);
-    if (end == std::string::npos) end = folder.size();
-    const std::string_view step = std::string_view(folder).substr(start, end - start);
-    if (!step.empty() && step != ".") {
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string_view step = std::string_view(path).substr(start, end - start);
+    start = end + 1;
+    if (step.empty() || step == ".") continue;
+    if (step != "..") {
       result += step;
       result += '/';
+      continue;
     }
-    start = end + 1;
+    // The system takes ".." from where the steps before it lead, which is
+    // not the lexical parent when one of them is a symbolic link.
+    const std::unique_ptr<char, decltype(&std::free)> real(realpath((result + "..").c_str(), nullptr),
+                                                           &std::free);
+    if (real) {
+      result = real.get();
+      if (!result.ends_with('/')) result += '/';
+    } else {
+      // Nothing there to go back from: kept, so the path names no folder,
+      // as it names none for the system.
+      result += "../";
+    }
   }
   return result;
 }
+#endif
 
 }  // namespace kestrin::cli

@@ -11,9 +11,11 @@
 
 #include "cli_host.h"
 #include "cli_options.h"
+#include "control_characters.h"
 #include "platform/file_system.h"
 #include "platform/native_names.h"
 #include "rename_engine.h"
+#include "undo_command.h"
 #ifdef _WIN32
 #include "windows_console.h"
 #endif
@@ -39,7 +41,7 @@ int main(int argc, char **argv) {
 
   const cli::ParseResult parsed = cli::ParseCommandLine(argc, argv);
   if (!parsed.options) {
-    std::fprintf(stderr, "kestrin-cli: %s\n%s", parsed.error.c_str(), cli::kUsageText);
+    std::fprintf(stderr, "kestrin-cli: %s\n%s", parsed.error.c_str(), cli::kTryHelpText);
     return kUsageError;
   }
   const cli::CliOptions &options = *parsed.options;
@@ -51,6 +53,7 @@ int main(int argc, char **argv) {
     std::puts("Kestrin " KESTRIN_VERSION);
     return kCompleted;
   }
+  if (options.undo) return cli::RunUndo(options);
 
   // Relative folders are resolved now, so the run and its log name full paths
   // (on Windows by WindowsFolderArgument, which knows drive letters).
@@ -68,6 +71,9 @@ int main(int argc, char **argv) {
   }
 #endif
 
+  // A listed folder that does not exist is an error, told now; the other
+  // folders are still done, and the exit status says so at the end.
+  bool folderMissing = false;
   std::vector<std::u16string> folders;
   for (const std::string &arg : options.folders) {
 #ifdef _WIN32
@@ -76,8 +82,10 @@ int main(int argc, char **argv) {
     std::u16string folder = platform::FromNativeName(cli::AbsoluteFolder(arg, currentFolder));
     if (folder.back() != platform::kPathDelimiter) folder += platform::kPathDelimiter;
 #endif
-    if (!platform::FolderExists(folder))
-      std::fprintf(stderr, "kestrin-cli: warning: folder not found: %s\n", arg.c_str());
+    if (!platform::FolderExists(folder)) {
+      PrintError(u"kestrin-cli: folder not found: " + ShowControlCharacters(folder));
+      folderMissing = true;
+    }
     folders.push_back(std::move(folder));
   }
 
@@ -92,7 +100,7 @@ int main(int argc, char **argv) {
   switch (result.outcome) {
     case RunOutcome::Completed:
       host.PrintStatus();
-      status = kCompleted;
+      status = folderMissing || host.FailedRenames() > 0 ? kRunError : kCompleted;
       break;
     case RunOutcome::EndOfNameError:
       std::fflush(stdout);
@@ -102,6 +110,12 @@ int main(int argc, char **argv) {
     case RunOutcome::LogSaveFailed:
       std::fflush(stdout);
       PrintError(result.errorMessage);
+      // A run that cannot record what it does renames nothing: it never
+      // got past its start, or it stopped at the failed write.
+      if (result.notStarted)
+        std::fputs("kestrin-cli: the run log cannot be written; nothing was renamed\n", stderr);
+      else if (result.stoppedForRunLog)
+        std::fputs("kestrin-cli: the run log could not be written; the run stopped there\n", stderr);
       return kRunError;
   }
   if (const int signal = host.StopSignal()) return kStoppedBySignal + signal;

@@ -9,10 +9,22 @@ bool ContainsControlCharacter(std::u16string_view text) {
 }
 
 std::u16string ShowControlCharacters(std::u16string_view text) {
-  std::u16string shown(text);
-  for (char16_t &unit : shown) {
-    if (unit == 0x7F) unit = 0x2421;
-    else if (unit < 0x20) unit = static_cast<char16_t>(0x2400 + unit);
+  static constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
+  std::u16string shown;
+  shown.reserve(text.size());
+  for (const char16_t unit : text) {
+    if (unit == 0x7F) {
+      shown += u'\u2421';
+    } else if (unit < 0x20) {
+      shown += static_cast<char16_t>(0x2400 + unit);
+    } else if (IsC1ControlCharacter(unit)) {
+      shown += u"<U+00";
+      shown += kHexDigits[unit >> 4];
+      shown += kHexDigits[unit & 0xF];
+      shown += u'>';
+    } else {
+      shown += unit;
+    }
   }
   return shown;
 }

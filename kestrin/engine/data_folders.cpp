@@ -1,6 +1,9 @@
 #include "data_folders.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#include <shlobj.h>
+#else
 #include <pwd.h>
 #include <unistd.h>
 #endif
@@ -36,9 +39,27 @@ std::string HomeFolder() {
   return "/";
 }
 
+#ifndef _WIN32
 std::u16string KestrinFolderUnder(const char *variable, const char *fallback) {
   return XdgBaseFolder(variable, fallback) + u"kestrin/";
 }
+#else
+// "<known folder>\Kestrin\" (%APPDATA%, %LOCALAPPDATA%), or the program's own
+// folder should the shell not know the folder.
+std::u16string KestrinFolderIn(const KNOWNFOLDERID &known) {
+  PWSTR path = nullptr;
+  std::u16string folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(known, KF_FLAG_DEFAULT, nullptr, &path)) && path && *path) {
+    folder = reinterpret_cast<const char16_t *>(path);
+    if (!platform::IsPathDelimiter(folder.back())) folder += platform::kPathDelimiter;
+    folder += u"Kestrin\\";
+  } else {
+    folder = platform::ProgramFolder();
+  }
+  CoTaskMemFree(path);
+  return folder;
+}
+#endif
 
 }  // namespace
 
@@ -60,12 +81,20 @@ bool RunsInstalled() {
 }
 
 std::u16string DefaultSettingsFile(const std::u16string &programBaseName) {
+#ifdef _WIN32
+  if (RunsInstalled()) return KestrinFolderIn(FOLDERID_RoamingAppData) + u"kestrin.ini";
+#else
   if (RunsInstalled()) return KestrinFolderUnder("XDG_CONFIG_HOME", ".config") + u"kestrin.ini";
+#endif
   return platform::ProgramFolder() + programBaseName + u".ini";
 }
 
 std::u16string DefaultLogFolder() {
+#ifdef _WIN32
+  if (RunsInstalled()) return KestrinFolderIn(FOLDERID_LocalAppData) + u"Logs\\";
+#else
   if (RunsInstalled()) return KestrinFolderUnder("XDG_STATE_HOME", ".local/state") + u"Logs/";
+#endif
   return platform::ProgramFolder() + u"Logs" + platform::kPathDelimiter;
 }
 

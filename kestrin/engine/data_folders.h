@@ -7,6 +7,11 @@
 // install lays down a marker file, share/kestrin/installed, in the same
 // prefix as bin/; a program that finds it, seen from its own folder, runs
 // installed. The command-line options of both programs move either place.
+//
+// On Windows the setup program puts the marker, "installed", beside
+// kestrin.exe in Program Files, which users cannot write to: an installed
+// Kestrin keeps kestrin.ini in %APPDATA%\Kestrin\ and its run logs in
+// %LOCALAPPDATA%\Kestrin\Logs\. The zip carries no marker: portable.
 
 #include <string>
 
@@ -17,11 +22,13 @@ namespace kestrin {
 bool RunsInstalled();
 
 // The settings file: "<program>.ini" beside the program, or, installed,
-// $XDG_CONFIG_HOME/kestrin/kestrin.ini (default ~/.config).
+// $XDG_CONFIG_HOME/kestrin/kestrin.ini (default ~/.config); on Windows
+// %APPDATA%\Kestrin\kestrin.ini.
 std::u16string DefaultSettingsFile(const std::u16string &programBaseName);
 
-// The run log folder, ending with '/': "Logs/" beside the program, or,
-// installed, $XDG_STATE_HOME/kestrin/Logs/ (default ~/.local/state).
+// The run log folder, ending with the delimiter: "Logs/" beside the program,
+// or, installed, $XDG_STATE_HOME/kestrin/Logs/ (default ~/.local/state); on
+// Windows %LOCALAPPDATA%\Kestrin\Logs\.
 std::u16string DefaultLogFolder();
 
 // The XDG base folder named by the variable when it holds a full path, else

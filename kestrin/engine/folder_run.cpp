@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "control_characters.h"
 #include "percent_decode.h"
 #include "platform/file_system.h"
 #include "platform/native_names.h"
@@ -40,6 +41,8 @@ RunResult RenameEngine::Run(RunHost &host) {
     result = FolderWalk(*this, host).Run();
   } catch (...) {
     running_ = false;
+    // What the run logged is kept.
+    if (runLog_.IsOpen()) FinishRunLog();
     host.SetProgress(0, 0);
     throw;
   }
@@ -61,6 +64,16 @@ std::u16string FolderWalk::ListedFolder(size_t index) {
 RunResult FolderWalk::Run() {
   RunResult result;
   engine_.textLog_.Clear();
+  if (std::optional<std::u16string> error = engine_.OpenRunLog()) {
+    if (host_.RunsOnlyWithRunLog()) {
+      // Nothing is renamed without a record of it.
+      result.outcome = RunOutcome::LogSaveFailed;
+      result.errorMessage = std::move(*error);
+      result.notStarted = true;
+      host_.SetProgress(0, 0);
+      return result;
+    }
+  }
 
   host_.SetStatus(u"Counting files...");
   progress_ = 1;
@@ -87,14 +100,19 @@ RunResult FolderWalk::Run() {
     // The run ends here, but what it did so far is kept in its log file, and
     // the message names the entry.
     result.outcome = RunOutcome::EndOfNameError;
-    result.errorMessage = error.message() + currentEntryPath_;
-    result.logSaveError = engine_.SaveRunLog();
+    result.errorMessage = ShowControlCharacters(error.message() + currentEntryPath_);
+    result.logSaveError = engine_.FinishRunLog();
     host_.SetProgress(0, progressMaximum_);
     return result;
   }
 
   host_.SetStatus(u"Saving log...");
-  if (std::optional<std::u16string> saveError = engine_.SaveRunLog()) {
+  std::optional<std::u16string> saveError = engine_.FinishRunLog();
+  // A host that runs only with a run log hears of a failed write even when
+  // saving the whole log afterwards worked: its walk was cut short for it.
+  result.stoppedForRunLog = engine_.stopForRunLog_;
+  if (!saveError && engine_.stopForRunLog_) saveError = engine_.runLogWriteError_;
+  if (saveError) {
     result.outcome = RunOutcome::LogSaveFailed;
     result.errorMessage = std::move(*saveError);
     host_.SetProgress(0, progressMaximum_);
@@ -113,7 +131,8 @@ int64_t FolderWalk::CountFolderFiles(const std::u16string &folder, bool recurse)
   while (enumeration.Next(entry)) {
     if (!entry.isFolder) ++count;
     host_.ProcessMessages();
-    if (host_.StopRequested()) break;
+    engine_.runLog_.SyncIfDue();
+    if (host_.StopRequested() || engine_.stopForRunLog_) break;
     if (recurse && entry.isFolder && entry.name != u"." && entry.name != u"..")
       count += CountFolderFiles(folder + entry.name + platform::kPathDelimiter, recurse);
   }
@@ -121,7 +140,7 @@ int64_t FolderWalk::CountFolderFiles(const std::u16string &folder, bool recurse)
 }
 
 int64_t FolderWalk::ProcessFolder(const std::u16string &folder, bool recurse) {
-  host_.SetStatus(folder);
+  host_.SetStatus(ShowControlCharacters(folder));
   // The folder is read in full before anything in it is renamed: an entry
   // renamed during the enumeration could otherwise come back under its new
   // name and be decoded a second time.
@@ -139,7 +158,9 @@ int64_t FolderWalk::ProcessFolder(const std::u16string &folder, bool recurse) {
     if (entryFound) ++found;
     if (!entry.isFolder) host_.SetProgress(++progress_, progressMaximum_);
     host_.ProcessMessages();
-    if (host_.StopRequested()) break;
+    // At most a second of lines is lost to a power cut.
+    engine_.runLog_.SyncIfDue();
+    if (host_.StopRequested() || engine_.stopForRunLog_) break;
     if (recurse && entry.isFolder && entry.name != u"." && entry.name != u"..")
       found += ProcessFolder(folder + walkName + platform::kPathDelimiter, recurse);
   }
@@ -161,21 +182,32 @@ std::u16string FolderWalk::HandleEntry(const std::u16string &folder,
     engine_.AddTextLine(&host_, FoundLine(folder, name, decoded));
     return name;
   }
-  const bool renamed = !IsRefusedTargetName(decoded) &&
-                       platform::RenameWithoutReplacing(folder + name, folder + decoded) == 0;
-  if (renamed) {
+  std::optional<std::u16string> failure;
+  std::u16string renamedLine;
+  if (std::u16string reason = RefusedTargetNameReason(decoded); !reason.empty()) {
+    failure = std::move(reason);
+  } else {
+    renamedLine = RenamedLine(folder, name, decoded);
+    engine_.WriteRenameAhead(&host_, renamedLine);
+    if (engine_.stopForRunLog_) return name;  // nothing renamed without its line
+    failure = RenameInFolder(folder, name, decoded);
+  }
+  if (!failure) {
     AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Renamed));
-    engine_.AddTextLine(&host_, RenamedLine(folder, name, decoded));
+    engine_.AddTextLine(&host_, std::move(renamedLine), true);
     return decoded;
   }
   AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Failed));
   engine_.AddTextLine(&host_, ErrorRenamingLine(folder, name, decoded));
+  host_.RenameFailed(folder + name, decoded, *failure);
   return name;
 }
 
 void FolderWalk::ReportInvalidEscape(const std::u16string &message) {
-  AddLogEntry(MakeLogRecord(message, {}, {}, {}, LogEntryKind::Message));
-  engine_.AddTextLine(&host_, message);
+  // The message ends with the name, which may hold control characters.
+  const std::u16string shown = ShowControlCharacters(message);
+  AddLogEntry(MakeLogRecord(shown, {}, {}, {}, LogEntryKind::Message));
+  engine_.AddTextLine(&host_, shown);
 }
 
 void FolderWalk::AddLogEntry(const TLogRecord &record) {

@@ -3,6 +3,7 @@
 #include "control_characters.h"
 #include "data_folders.h"
 #include "log_file_name.h"
+#include "run_log_file.h"
 #include "platform/file_system.h"
 
 namespace kestrin {
@@ -17,16 +18,63 @@ void RenameEngine::SetLogFolder(std::u16string folder) {
   logFolder_ = std::move(folder);
 }
 
-void RenameEngine::AddTextLine(RunHost *host, std::u16string line) {
+// Every line reaches the running run's file before the run goes on to the
+// next entry, so a process killed part-way has logged all it did.
+void RenameEngine::AddTextLine(RunHost *host, std::u16string line, bool writtenAhead) {
   textLog_.Add(line);
+  if (runLog_.IsOpen() && !runLogWriteError_) {
+    if (writtenAhead) runLog_.CommitAhead();
+    else runLogWriteError_ = runLog_.AppendLine(line);
+    if (runLogWriteError_ && host && host->RunsOnlyWithRunLog()) stopForRunLog_ = true;
+  }
   if (host) host->TextLogLineAdded(line);
 }
 
-// The save step of a run: the log folder becomes LogFileName first, so that a
-// later undo reports a failure to write there if the folder cannot be made.
-// A run never overwrites another run's file: when two runs fall in the same
-// second, the later one takes the name with " (2)", " (3)", ... Undo and redo
-// later rewrite the file this step chose.
+// A rename's line reaches the file before the rename is made: a process
+// killed between the two has then logged a rename it may not have made, which
+// an undo reports as gone, rather than made a rename it has not logged.
+void RenameEngine::WriteRenameAhead(RunHost *host, const std::u16string &line) {
+  if (!runLog_.IsOpen() || runLogWriteError_) return;
+  runLogWriteError_ = runLog_.WriteAhead(line);
+  if (runLogWriteError_ && host && host->RunsOnlyWithRunLog()) stopForRunLog_ = true;
+}
+
+// The start of a run: its own dated file in the log folder, which
+// LogFileName names from now on, so that an undo or redo during the run is
+// saved into this run's file and never into another's. A run never
+// overwrites another run's file: when two runs fall in the same second, the
+// later one takes the name with " (2)", " (3)", ... If the folder cannot be
+// made, LogFileName names the folder, and a later undo reports that it
+// cannot write there.
+std::optional<std::u16string> RenameEngine::OpenRunLog() {
+  runLogWriteError_.reset();
+  stopForRunLog_ = false;
+  savedSize_.reset();
+  return CreateDatedLogFile(runLog_, u"Process ", logFolder_, logFileName_);
+}
+
+// The save step of a run ("Saving log..."): the file already holds every
+// line; it is pushed to the disk and closed. When it could not be made at the
+// start, or a write to it failed, the whole text log is saved as before.
+std::optional<std::u16string> RenameEngine::FinishRunLog() {
+  if (runLog_.IsOpen()) {
+    const bool whole = !runLog_.Error();
+    const std::optional<std::u16string> error = runLog_.Close();
+    if (!error) {
+      savedSize_ = runLog_.Size();
+      return std::nullopt;
+    }
+    if (whole) return error;  // written whole, but not known to be on the disk
+    uint64_t size = 0;
+    std::optional<std::u16string> saveError = textLog_.SaveToFile(logFileName_, &size);
+    if (!saveError) savedSize_ = size;
+    return saveError;
+  }
+  return SaveRunLog();
+}
+
+// The save step of old, for a run whose file could not be made at its start:
+// the folder may be there now.
 std::optional<std::u16string> RenameEngine::SaveRunLog() {
   logFileName_ = logFolder_;
   if (!platform::CreateFolderWithParents(logFolder_)) return std::nullopt;
@@ -38,15 +86,74 @@ std::optional<std::u16string> RenameEngine::SaveRunLog() {
     logFileName_ = number == 1 ? dated : NumberedLogFileName(dated, number);
     bool alreadyExists = false;
     std::optional<std::u16string> error = textLog_.SaveToNewFile(logFileName_, alreadyExists);
-    if (!alreadyExists || number == kLastNumber) return error;
+    if (!alreadyExists || number == kLastNumber) {
+      if (!error) savedSize_ = textLog_.FileBytes().size();
+      return error;
+    }
   }
 }
 
-bool IsRefusedTargetName(const std::u16string &name) {
-  for (const char16_t unit : name) {
-    if (unit == u'\\' || unit == u'/' || IsControlCharacter(unit)) return true;
+// Saving the text log after an undo or redo: the whole log in LogFileName.
+// During a run the line goes into the run's open file; after it, when the
+// file is as this engine left it, the line is added at its end, which gives
+// the same file without writing it anew; otherwise the file is written whole.
+std::optional<std::u16string> RenameEngine::SaveAfterUndo(const std::u16string &line) {
+  if (runLog_.IsOpen()) {
+    std::optional<std::u16string> error = runLogWriteError_ ? runLogWriteError_ : runLog_.AppendLine(line);
+    if (!error) error = runLog_.Sync();
+    if (error && !runLogWriteError_) runLogWriteError_ = error;
+    return error;
   }
-  return false;
+  if (logFileName_.empty()) {
+    // No run yet (lines loaded from an earlier run's log): the undo starts a
+    // run log file of its own rather than go unrecorded.
+    RunLogFile file;
+    std::optional<std::u16string> error = CreateDatedLogFile(file, u"Process ", logFolder_, logFileName_);
+    if (!error) file.Write(textLog_.FileBytes());
+    if (!error) error = file.Close();
+    if (!error) savedSize_ = file.Size();
+    return error;
+  }
+  if (savedSize_) {
+    RunLogFile file;
+    if (!file.Open(logFileName_, RunLogFile::Mode::AppendExisting) && file.Size() == *savedSize_) {
+      file.AppendLine(line);
+      if (!file.Close()) {
+        savedSize_ = file.Size();
+        return std::nullopt;
+      }
+    }
+  }
+  uint64_t size = 0;
+  std::optional<std::u16string> error = textLog_.SaveToFile(logFileName_, &size);
+  if (error) savedSize_.reset();
+  else savedSize_ = size;
+  return error;
+}
+
+std::u16string RefusedTargetNameReason(const std::u16string &name) {
+  for (const char16_t unit : name) {
+    if (unit == u'\\' || unit == u'/') return u"the new name holds \"/\" or \"\\\"";
+    if (IsControlCharacter(unit) || IsC1ControlCharacter(unit)) {
+      static constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
+      std::u16string reason = u"the new name holds the control character U+00";
+      reason += kHexDigits[unit >> 4];
+      reason += kHexDigits[unit & 0xF];
+      return reason;
+    }
+  }
+  return platform::RefusedNameReason(name);
+}
+
+bool IsRefusedTargetName(const std::u16string &name) { return !RefusedTargetNameReason(name).empty(); }
+
+std::optional<std::u16string> RenameInFolder(const std::u16string &folder,
+                                             const std::u16string &from,
+                                             const std::u16string &to) {
+  if (std::u16string reason = RefusedTargetNameReason(to); !reason.empty()) return reason;
+  if (const int error = platform::RenameWithoutReplacing(folder + from, folder + to))
+    return platform::ErrorText(error);
+  return std::nullopt;
 }
 
 UndoResult RenameEngine::UndoDoThisRename(TLogRecord &record) {
@@ -56,25 +163,25 @@ UndoResult RenameEngine::UndoDoThisRename(TLogRecord &record) {
   const std::u16string target = record.Folder + record.OriginalName;
   if (platform::FileExists(target)) {
     result.outcome = UndoOutcome::TargetExists;
-    result.dialogText = u"File with a same name already exists!\r\n" + target;
+    result.dialogText = u"File with a same name already exists!\r\n" + ShowControlCharacters(target);
     return result;
   }
 
-  const bool renamed =
-      !IsRefusedTargetName(record.OriginalName) &&
-      platform::RenameWithoutReplacing(record.Folder + record.NewName, target) == 0;
-  if (renamed) {
+  const std::optional<std::u16string> failure =
+      RenameInFolder(record.Folder, record.NewName, record.OriginalName);
+  if (!failure) {
     result.outcome = UndoOutcome::Renamed;
     result.textLogLine = RenamedLine(record.Folder, record.NewName, record.OriginalName);
     std::swap(record.OriginalName, record.NewName);
     record.ImageIndex = kImageRenamed;
   } else {
     result.outcome = UndoOutcome::Failed;
+    result.failureReason = *failure;
     result.textLogLine = ErrorRenamingLine(record.Folder, record.NewName, record.OriginalName);
     record.ImageIndex = kImageFailed;
   }
   textLog_.Add(result.textLogLine);
-  result.saveError = textLog_.SaveToFile(logFileName_);
+  result.saveError = SaveAfterUndo(result.textLogLine);
   return result;
 }
 

@@ -11,6 +11,7 @@
 
 #include "log_record.h"
 #include "run_host.h"
+#include "run_log_file.h"
 #include "text_log.h"
 
 namespace kestrin {
@@ -19,6 +20,8 @@ enum class RunOutcome {
   Completed,       // status ends as "Found: N files."
   EndOfNameError,  // a name ended inside an escape; errorMessage holds the text
   LogSaveFailed,   // the run log file could not be written; errorMessage says why
+                   // (for a host that runs only with a run log, the run may have
+                   // stopped early or not started for it)
 };
 
 struct RunResult {
@@ -31,6 +34,10 @@ struct RunResult {
   // EndOfNameError only: set if the text log of the run so far could not be
   // saved either.
   std::optional<std::u16string> logSaveError;
+  // LogSaveFailed for a host that runs only with a run log: the run did not
+  // start (nothing renamed), or its walk stopped at a failed write.
+  bool notStarted = false;
+  bool stoppedForRunLog = false;
 };
 
 enum class UndoOutcome {
@@ -47,6 +54,8 @@ struct UndoResult {
   std::u16string dialogText;
   // Renamed, Failed: the line added to the text log.
   std::u16string textLogLine;
+  // Failed: why, in words (as RunHost::RenameFailed gives it).
+  std::u16string failureReason;
   // Renamed, Failed: the error text if saving the text log to LogFileName()
   // failed (for the standard error box); the rename stands.
   std::optional<std::u16string> saveError;
@@ -58,17 +67,22 @@ class RenameEngine {
   explicit RenameEngine(std::u16string logFolder = {});
 
   // One run over the host's folder list (the Start button). Clears the text
-  // log first; the host's rename log keeps its earlier lines.
+  // log first and creates the run's own log file, which every text-log line
+  // reaches as it is added; the host's rename log keeps its earlier lines.
   RunResult Run(RunHost &host);
 
   // "Undo/Do This Rename" on one record of the rename log: renames
   // Folder + NewName to Folder + OriginalName, never replacing anything, and
   // updates the record. Adds a text-log line and saves the text log to
-  // LogFileName(). Usable at any time, also while a run pumps messages.
+  // LogFileName(). Usable at any time, also while a run pumps messages: the
+  // line then goes into the running run's file. Before any run (on lines
+  // loaded from a run log file) the first undo or redo creates a dated run
+  // log file, as a run would, and LogFileName() names it.
   UndoResult UndoDoThisRename(TLogRecord &record);
 
   const TextLog &GetTextLog() const { return textLog_; }
-  // The latest run log file ("" before the first run's save step).
+  // The latest run's log file, from the start of that run on ("" before the
+  // first run); the log folder when the run could not make it.
   const std::u16string &LogFileName() const { return logFileName_; }
   // The folder of run log files, ending with the path delimiter.
   const std::u16string &LogFolder() const { return logFolder_; }
@@ -81,19 +95,45 @@ class RenameEngine {
 
  private:
   friend class FolderWalk;
-  void AddTextLine(RunHost *host, std::u16string line);
+  // writtenAhead: the line went to the run's file before its rename
+  // (WriteRenameAhead) and is only counted now.
+  void AddTextLine(RunHost *host, std::u16string line, bool writtenAhead = false);
+  void WriteRenameAhead(RunHost *host, const std::u16string &line);
+  std::optional<std::u16string> OpenRunLog();
+  std::optional<std::u16string> FinishRunLog();
   std::optional<std::u16string> SaveRunLog();
+  std::optional<std::u16string> SaveAfterUndo(const std::u16string &line);
 
   TextLog textLog_;
   std::u16string logFileName_;
   std::u16string logFolder_;
   bool running_ = false;
+  // The running run's log file, open from its start to its save step.
+  RunLogFile runLog_;
+  // The first failed write of the running run's log file.
+  std::optional<std::u16string> runLogWriteError_;
+  // Set when the run's log file failed and the host runs only with one.
+  bool stopForRunLog_ = false;
+  // The length LogFileName() had when this engine last wrote it whole, so
+  // that an undo or redo after the run can add its line at the end instead of
+  // writing the file anew.
+  std::optional<uint64_t> savedSize_;
 };
 
 // A target name the run refuses to hand to the platform: it holds '\', '/',
-// the code unit 0 or another control character (U+0001..U+001F, U+007F). The
-// target platform refuses control characters in names, and here a line feed
+// the code unit 0 or another control character (U+0001..U+001F, U+007F,
+// U+0080..U+009F), or this system never allows it (on Windows a name ending
+// in a blank or a dot, which Windows would cut off). The target platform
+// refuses control characters in names, and here a line feed or a next line
 // in a name would split its line of the run log file.
 bool IsRefusedTargetName(const std::u16string &name);
+// Why the name is refused, in words, or "" when it is not.
+std::u16string RefusedTargetNameReason(const std::u16string &name);
+
+// Renames folder + from to folder + to, never replacing anything, unless the
+// new name is refused. Returns nothing on success, else why it failed.
+std::optional<std::u16string> RenameInFolder(const std::u16string &folder,
+                                             const std::u16string &from,
+                                             const std::u16string &to);
 
 }  // namespace kestrin

@@ -45,8 +45,20 @@ class RunHost {
   // A new line at the end of the rename log. Exceptions thrown here are
   // swallowed by the run.
   virtual void AddLogEntry(const TLogRecord &record) = 0;
-  // A line the run has just added to the text log.
+  // A line the run has just added to the text log (and to its run log file).
   virtual void TextLogLineAdded(const std::u16string &line) = 0;
+
+  // True for a host that renames nothing without a record: when the run log
+  // file cannot be created the run does not start, and when a write to it
+  // fails the walk stops as if Stop were pressed (RunOutcome::LogSaveFailed
+  // either way). The window keeps its run going and reports at the end.
+  virtual bool RunsOnlyWithRunLog() { return false; }
+
+  // A rename of the run that failed or was refused, told just after its
+  // "Error renaming: " line: the entry's path, the name it was to get, and
+  // why, in words ("File exists", a refused name's rule, ...).
+  virtual void RenameFailed(const std::u16string & /*path*/, const std::u16string & /*newName*/,
+                            const std::u16string & /*reason*/) {}
 };
 
 }  // namespace kestrin

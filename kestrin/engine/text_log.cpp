@@ -1,95 +1,72 @@
-// Encoding and saving on POSIX; text_log_win32.cpp does both on Windows.
-#ifndef _WIN32
-
+// The text log and its run log file; the encoding of a line on POSIX
+// (text_log_win32.cpp has the Windows one).
 #include "text_log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cwchar>
-
 #include "control_characters.h"
-#include "platform/file_system.h"
+#include "run_log_file.h"
+
+#ifndef _WIN32
 #include "platform/native_names.h"
+#endif
 
 namespace kestrin {
 
-std::string EncodeForLocale(const std::u16string &line) {
-  std::string out;
-  out.reserve(line.size());
-  std::mbstate_t state{};
-  char buffer[MB_LEN_MAX];
-  for (size_t i = 0; i < line.size(); ++i) {
-    const char16_t unit = line[i];
-    if (unit < 0x80) {
-      out += static_cast<char>(unit);
-      continue;
-    }
-    if (unit >= 0xDC80 && unit <= 0xDCFF) {
-      out += static_cast<char>(unit - 0xDC00);
-      continue;
-    }
-    char32_t code = unit;
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < line.size() && line[i + 1] >= 0xDC00 &&
-        line[i + 1] <= 0xDFFF) {
-      code = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (line[i + 1] - 0xDC00);
-      ++i;
-    }
-    const size_t length = std::wcrtomb(buffer, static_cast<wchar_t>(code), &state);
-    if (length == static_cast<size_t>(-1)) {
-      out += '?';
-      state = std::mbstate_t{};
-    } else {
-      out.append(buffer, length);
-    }
+std::string TextLog::FileBytes() const {
+  std::string bytes;
+  for (const std::u16string &line : lines_) {
+    bytes += EncodeLogLine(line);
+    bytes += "\r\n";
   }
-  return out;
+  return bytes;
 }
 
-std::optional<std::u16string> TextLog::SaveToFile(const std::u16string &path) const {
+std::optional<std::u16string> TextLog::SaveToFile(const std::u16string &path, uint64_t *size) const {
   bool alreadyExists = false;
-  return Save(path, false, alreadyExists);
+  return Save(path, false, alreadyExists, size);
 }
 
 std::optional<std::u16string> TextLog::SaveToNewFile(const std::u16string &path,
                                                      bool &alreadyExists) const {
-  return Save(path, true, alreadyExists);
+  return Save(path, true, alreadyExists, nullptr);
 }
 
 std::optional<std::u16string> TextLog::Save(const std::u16string &path, bool mustBeNew,
-                                            bool &alreadyExists) const {
-  const auto failure = [&](int error) {
-    return u"Cannot create file \"" + path + u"\". " + platform::ErrorText(error);
-  };
+                                            bool &alreadyExists, uint64_t *size) const {
   alreadyExists = false;
-  if (path.empty()) return failure(ENOENT);
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mustBeNew ? O_EXCL : O_TRUNC);
-  const int descriptor = open(platform::ToNativeName(path).c_str(), flags, 0666);
-  std::FILE *file = descriptor < 0 ? nullptr : fdopen(descriptor, "wb");
-  if (!file) {
-    const int error = errno;
-    if (descriptor >= 0) close(descriptor);
-    alreadyExists = error == EEXIST;
-    return failure(error);
-  }
-  bool written = true;
-  for (const std::u16string &line : lines_) {
-    std::string bytes = EncodeForLocale(ShowControlCharacters(line));
-    bytes += "\r\n";
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-      written = false;
-      break;
-    }
-  }
-  const int writeError = errno;
-  if (std::fclose(file) != 0 && written) return failure(errno);
-  if (!written) return failure(writeError);
+  RunLogFile file;
+  if (std::optional<std::u16string> error =
+          file.Open(path, mustBeNew ? RunLogFile::Mode::CreateNew : RunLogFile::Mode::Overwrite,
+                    &alreadyExists))
+    return error;
+  file.Write(FileBytes());
+  if (std::optional<std::u16string> error = file.Close()) return error;
+  if (size) *size = file.Size();
   return std::nullopt;
 }
 
-}  // namespace kestrin
+std::u16string DecodeLogLineText(std::string_view bytes);  // per platform, below
+
+std::u16string DecodeLogLine(std::string_view bytes, bool &exact) {
+  std::u16string text = DecodeLogLineText(bytes);
+  const std::u16string_view marker = kInexactLineMarker;
+  exact = !text.starts_with(marker);
+  if (!exact) text.erase(0, marker.size());
+  return text;
+}
+
+#ifndef _WIN32
+
+// The bytes of every name as they are, whatever the locale: the log must be
+// able to name the files it speaks of. Only control characters, which would
+// break the line, are written otherwise, and the line is marked for them.
+std::string EncodeLogLine(const std::u16string &line) {
+  const std::u16string shown = ShowControlCharacters(line);
+  if (shown == line) return platform::ToNativeName(line);
+  return platform::ToNativeName(kInexactLineMarker + shown);
+}
+
+std::u16string DecodeLogLineText(std::string_view bytes) { return platform::FromNativeName(bytes); }
 
 #endif  // !_WIN32
+
+}  // namespace kestrin

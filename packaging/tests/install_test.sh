@@ -27,6 +27,12 @@ for f in bin/kestrin bin/kestrin-cli bin/sondral-tag include/sondral.h \
          share/man/man1/kestrin.1.gz share/man/man1/kestrin-cli.1.gz share/man/man1/sondral-tag.1.gz; do
   [ -e "$prefix/$f" ] || fail "missing $f"
 done
+# One documentation folder for the project; Debian's per-package folders
+# come from debian/, not from a plain install.
+expect_eq "$(cd "$prefix/share/doc" && find . -mindepth 1 | sort | tr '\n' ' ')" \
+  "./kestrin ./kestrin/CHANGELOG.md ./kestrin/LICENSE ./kestrin/README.md " "share/doc"
+# The .pc file names the prefix it was installed under, absolutely.
+expect_eq "$(sed -n 's/^prefix=//p' "$prefix/$libdir/pkgconfig/sondral.pc")" "$prefix" "sondral.pc prefix"
 [ -L "$prefix/$libdir/libsondral.so" ] || fail "libsondral.so is not a link"
 soname=$(readelf -d "$prefix/$libdir/libsondral.so.1" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
 expect_eq "$soname" libsondral.so.1 "SONAME"

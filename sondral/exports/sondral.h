@@ -25,6 +25,15 @@
 
 #include <stdint.h>
 
+/* The version of this header. A program reads the version of the library
+   it runs with from the DLL's version resource on Windows (its FileVersion)
+   and from the file name libsondral.so.MAJOR.MINOR.PATCH on Linux; the 60
+   exports stay the same within one major version. */
+#define SONDRAL_VERSION_MAJOR 1
+#define SONDRAL_VERSION_MINOR 0
+#define SONDRAL_VERSION_PATCH 0
+#define SONDRAL_VERSION "1.0.0"
+
 #if defined(_WIN32) && !defined(_WIN64)
 #define SONDRAL_CALL __stdcall
 #else

@@ -284,4 +284,64 @@ TEST_F(FormMainRunTest, EndOfNameErrorIsShownInTheStandardErrorBox) {
   EXPECT_EQ(Form->ProgressBar->value(), 0);
 }
 
+// The run's own log file is there from its start: an undo during a second
+// run is saved into the second run's file and leaves the first run's alone.
+TEST_F(FormMainRunTest, UndoDuringASecondRunLeavesTheFirstRunsFileUntouched) {
+  Temp.MakeFile(QStringLiteral("tree/a%20b.txt"));
+  Start();
+  const QString firstLog = QString::fromStdU16String(Form->Engine().LogFileName());
+  const QString firstText = RunLogText();
+  ASSERT_EQ(firstText, QStringLiteral("Renamed: %1a%20b.txt -> a b.txt\r\n").arg(Tree));
+
+  Temp.MakeFile(QStringLiteral("tree/c%20d.txt"));
+  Start([&] {
+    SelectLogRows({0});
+    Action("Undothisrename1")->trigger();
+  });
+  QFile first(firstLog);
+  ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(first.readAll()), firstText);
+  EXPECT_NE(QString::fromStdU16String(Form->Engine().LogFileName()), firstLog);
+  EXPECT_TRUE(RunLogText().startsWith(QStringLiteral("Renamed: %1a b.txt -> a%20b.txt\r\n").arg(Tree))) << RunLogText().toStdString();
+  EXPECT_EQ(LogFiles().size(), 2);
+}
+
+// File > Open Run Log... brings the renames of a run from before the window
+// was opened into the log view, where they can be undone and redone.
+TEST_F(FormMainRunTest, OpenRunLogLoadsEarlierRenamesThatCanBeUndone) {
+  Temp.MakeFile(QStringLiteral("tree/x%20y.txt"), "first");
+  Temp.MakeFile(QStringLiteral("tree/bad%0A.txt"));  // refused: not a rename line
+  Start();
+  const QString log = QString::fromStdU16String(Form->Engine().LogFileName());
+  OpenWindow();  // a new window, knowing nothing of that run
+  ASSERT_EQ(Form->Log().Count(), 0);
+
+  TModalDialogs dialogs;
+  dialogs.OnFileDialog = [&](QFileDialog &dialog) {
+    dialog.selectFile(log);
+    static_cast<QDialog &>(dialog).accept();
+  };
+  Action("OpenRunLog1")->trigger();
+  EXPECT_EQ(dialogs.FileDialogsSeen, 1);
+  EXPECT_TRUE(dialogs.MessageBoxes.empty());
+  ASSERT_EQ(Form->Log().Count(), 1);
+  EXPECT_EQ(Cell(0, 0), Tree);
+  EXPECT_EQ(Cell(0, 1), QStringLiteral("x%20y.txt"));
+  EXPECT_EQ(Cell(0, 2), QStringLiteral("x y.txt"));
+  EXPECT_EQ(Icon(0), 0);
+
+  SelectLogRows({0});
+  Action("Undothisrename1")->trigger();
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/x%20y.txt")));
+  EXPECT_EQ(Cell(0, 1), QStringLiteral("x y.txt"));
+  Action("Undothisrename1")->trigger();
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/x y.txt")));
+
+  // A file that cannot be read is said in the error box.
+  EXPECT_FALSE(Form->OpenRunLog(Temp.Path() + QStringLiteral("missing.log")));
+  ASSERT_EQ(dialogs.MessageBoxes.size(), 1u) << dialogs.MessageBoxes[0].Text.toStdString() << dialogs.MessageBoxes[1].Text.toStdString();
+  EXPECT_TRUE(dialogs.MessageBoxes[0].Text.startsWith(QStringLiteral("Cannot open file"))) << dialogs.MessageBoxes[0].Text.toStdString();
+  EXPECT_EQ(Form->Log().Count(), 1);
+}
+
 }  // namespace

@@ -1,8 +1,15 @@
 // The main window: layout, folder list, settings file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
+
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -77,6 +84,34 @@ TEST_F(FormMainTest, FirstStartShowsTheDesign) {
   EXPECT_EQ(header->sectionSize(2), 240);
   EXPECT_TRUE(header->sectionsMovable());
   EXPECT_EQ(form.FolderList().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Folders"));
+}
+
+// The " Options: " box draws the frame a group box has around everything in
+// it, as plainly as the views inside draw theirs, so that its caption reads
+// as the caption of that frame.
+TEST_F(FormMainTest, OptionsGroupBoxDrawsItsFrame) {
+  TFormMain &form = OpenWindow();
+  QGroupBox *box = form.GroupBoxContainer;
+  EXPECT_FALSE(box->isFlat());
+  const QImage image = box->grab().toImage();
+  const QColor background = image.pixelColor(box->width() / 2, box->height() - 4);
+  // How far a pixel stands out from the background: the view's own frame
+  // (its left edge) sets the measure.
+  const auto contrast = [&](QPoint at) { return std::abs(image.pixelColor(at).lightness() - background.lightness()); };
+  const QRect panel = form.PanelContainer->geometry();
+  const int viewFrame = contrast(QPoint(panel.left(), panel.center().y()));
+  ASSERT_GT(viewFrame, 20);
+  // The strongest line along each side, in the margin between the edge and
+  // the panels inside.
+  const auto line = [&](QPoint from, QPoint step, int steps) {
+    int strongest = 0;
+    for (QPoint at = from; steps-- > 0; at += step) strongest = std::max(strongest, contrast(at));
+    return strongest;
+  };
+  EXPECT_GE(line(QPoint(0, panel.center().y()), QPoint(1, 0), panel.left()), viewFrame) << "left";
+  EXPECT_GE(line(QPoint(box->width() - 1, panel.center().y()), QPoint(-1, 0), box->width() - panel.right() - 1),
+            viewFrame) << "right";
+  EXPECT_GE(line(QPoint(panel.left() + 2, box->height() - 1), QPoint(0, -1), 4), viewFrame) << "bottom";
 }
 
 TEST_F(FormMainTest, ButtonsCarryTheirHintsAndIcons) {
@@ -155,6 +190,22 @@ TEST_F(FormMainTest, LayoutFollowsTheWindowsSize) {
   form.resize(100, 100);
   EXPECT_EQ(form.size(), QSize(566, 350));
   EXPECT_GE(form.VirtualStringTreeLog->height(), 50);
+}
+
+// The first close of an installed program makes its configuration folder
+// (under $XDG_CONFIG_HOME): private to the user, as the XDG rules ask.
+TEST_F(FormMainTest, SettingsFolderIsMadePrivateToTheUser) {
+  TFormMain &form = OpenWindow(Temp.Path() + QStringLiteral("config/kestrin/kestrin.ini"));
+  const mode_t previous = umask(0);
+  const bool closed = form.close();
+  umask(previous);
+  ASSERT_TRUE(closed);
+  EXPECT_TRUE(QFileInfo::exists(Temp.Path() + QStringLiteral("config/kestrin/kestrin.ini")));
+  for (const char *level : {"config", "config/kestrin"}) {
+    struct stat info {};
+    ASSERT_EQ(stat(QFile::encodeName(Temp.Path() + QString::fromLatin1(level)).constData(), &info), 0) << level;
+    EXPECT_EQ(info.st_mode & 07777, 0700u) << level;
+  }
 }
 
 TEST_F(FormMainTest, SettingsRoundTrip) {

@@ -265,6 +265,32 @@ class CliTest : public ::testing::Test {
     return count;
   }
 
+  // Every entry below the tree, with each file's content, sorted: two equal
+  // snapshots are the same tree byte for byte.
+  Names Snapshot() const {
+    Names entries;
+    for (const auto &entry : fs::recursive_directory_iterator(root)) {
+      std::string line = PathText(fs::relative(entry.path(), root));
+      if (entry.is_regular_file()) line += " = " + ReadBytes(entry.path());
+      entries.push_back(line);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+  }
+  // The path of the one run log file of a run in the logs folder.
+  std::string LogPath() const {
+    for (const auto &entry : fs::directory_iterator(logs)) return PathText(entry.path());
+    return {};
+  }
+  // A run into the logs folder, then --undo of its file with the undo's own
+  // log in undoLogs.
+  CliRun UndoRun(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"--undo", "--log-dir", PathText(temp / "undo-logs")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back(LogPath());
+    return Run(args);
+  }
+
   fs::path temp, root, logs;
 };
 
@@ -335,7 +361,8 @@ TEST_F(CliTest, Utf8OptionDecodesSequencesOnARealTree) {
     std::vector<std::string> args = {"--utf8", "--log-dir", PathText(logs), Root()};
     if (keepLetters) args.insert(args.begin(), "--unicode");
     const CliRun run = Run(args);
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, 1) << run.err;  // the refused names failed
+    EXPECT_NE(run.err.find("kestrin-cli: cannot rename " + Root() + "caf%C3%A9%2Fx -> "), std::string::npos) << run.err;
     Names sorted = expected;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(Listing(), sorted);
@@ -349,13 +376,47 @@ TEST_F(CliTest, Utf8OptionDecodesSequencesOnARealTree) {
   }
 }
 
-TEST_F(CliTest, MissingFolderWarnsOnceAndRunGoesOn) {
+TEST_F(CliTest, MissingFolderIsAnErrorAfterTheOtherFoldersAreDone) {
   Make("x%20y");
   const CliRun run = Run({"--log-dir", PathText(logs), PathText(temp / "nowhere"), Root()});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-  EXPECT_NE(run.err.find("nowhere"), std::string::npos);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "kestrin-cli: folder not found: " + PathText(temp / "nowhere") + kSep + "\n");
   EXPECT_EQ(Listing(), (Names{"x y"}));
+  EXPECT_TRUE(run.out.ends_with("\nFound: 1 files.\n")) << run.out;
+  EXPECT_EQ(LogFile(), "Renamed: " + Root() + "x%20y -> x y\r\n");
+}
+
+TEST_F(CliTest, FailedRenamesSayWhyOnStandardErrorAndExitOne) {
+  Make("a b", "taken");
+  Make("a%20b");
+  Make("x%2Fy");
+  Make("fine%20one");
+#ifndef _WIN32
+  Make("bell\x07 x%20y");  // holds a control character already: never repairable
+#endif
+  // Test mode renames nothing, so nothing fails.
+  const CliRun test = Run({"--test", "--log-dir", PathText(logs), Root()});
+  EXPECT_EQ(test.status, 0) << test.err;
+  EXPECT_EQ(test.err, "");
+  fs::remove_all(logs);
+
+  const CliRun run = Run({"--log-dir", PathText(logs), Root()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(Listing().size(), IsNameOnThisSystem("\x07") && kSep == '/' ? 5u : 4u);
+  EXPECT_TRUE(fs::exists(root / "fine one"));
+  EXPECT_NE(run.out.find("Error renaming: " + Root() + "a%20b -> a b\n"), std::string::npos);
+#ifdef _WIN32
+  EXPECT_NE(run.err.find("kestrin-cli: cannot rename " + Root() + "a%20b -> a b: "), std::string::npos) << run.err;
+#else
+  EXPECT_NE(run.err.find("kestrin-cli: cannot rename " + Root() + "a%20b -> a b: " +
+                         std::strerror(EEXIST) + "\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("kestrin-cli: cannot rename " + Root() + "bell\u2407 x%20y -> bell\u2407 x y: "
+                         "the new name holds the control character U+0007\n"), std::string::npos) << run.err;
+#endif
+  EXPECT_NE(run.err.find("kestrin-cli: cannot rename " + Root() + "x%2Fy -> x/y: the new name holds \"/\" or \"\\\"\n"),
+            std::string::npos) << run.err;
+  EXPECT_EQ(CountOf(run.err, "\n"), kSep == '/' ? 3 : 2) << run.err;
+  EXPECT_TRUE(run.out.ends_with("\nFound: " + std::string(kSep == '/' ? "4" : "3") + " files.\n")) << run.out;
 }
 
 TEST_F(CliTest, EndOfNameErrorExitsOneAndKeepsTheLog) {
@@ -369,18 +430,25 @@ TEST_F(CliTest, EndOfNameErrorExitsOneAndKeepsTheLog) {
   EXPECT_EQ(LogFile(), "Renamed: " + At("a/x%20y -> x y\r\n"));
 }
 
-TEST_F(CliTest, UsageErrorsExitTwo) {
-  const std::vector<std::vector<std::string>> cases = {
-      {}, {"--bogus", Root()}, {"--log-dir"}, {"--test"}};
-  for (const auto &args : cases) {
-    const CliRun run = Run(args);
+TEST_F(CliTest, UsageErrorsPrintOneLineAndExitTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {{{}, "no folder given"},
+                        {{"--bogus", Root()}, "unknown option --bogus"},
+                        {{"--log-dir"}, "--log-dir needs a folder"},
+                        {{"--test"}, "no folder given"}};
+  for (const Case &c : cases) {
+    const CliRun run = Run(c.args);
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("Usage: kestrin-cli"), std::string::npos);
+    EXPECT_EQ(run.err, "kestrin-cli: " + c.error + "\nTry 'kestrin-cli --help' for more information.\n");
     EXPECT_EQ(run.out, "");
   }
   const CliRun help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: kestrin-cli [--no-recurse] [--unicode] [--test] [--log-dir DIR] FOLDER...", 0), 0u);
+  EXPECT_EQ(help.out.rfind("Usage: kestrin-cli [--no-recurse] [--unicode] [--test] [--utf8] [--log-dir DIR] FOLDER...\n", 0), 0u);
+  EXPECT_NE(help.out.find("1 a rename failed, a\nFOLDER does not exist"), std::string::npos) << help.out;
 }
 
 TEST_F(CliTest, DefaultLogFolderIsBesideTheProgram) {
@@ -438,9 +506,14 @@ TEST_F(CliTest, RunLogInAnsiCodePageOutputInUtf8) {
   const std::string log = LogFile();
   EXPECT_NE(log.find("Renamed: " + Root() + "caf\xE9%20x -> caf\xE9 x\r\n"), std::string::npos)
       << log;
-  EXPECT_NE(log.find("Renamed: " + Root() + "?%20y -> ? y\r\n"), std::string::npos) << log;
+  // The line the code page cannot hold is marked, and --undo leaves it alone.
+  EXPECT_NE(log.find("\nInexact: Renamed: " + Root() + "?%20y -> ? y\r\n"), std::string::npos) << log;
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
   EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), 2);
+  const CliRun undo = UndoRun();
+  EXPECT_EQ(undo.status, 1) << undo.err;
+  EXPECT_NE(undo.out.find("Not undoable: 1 the line cannot name the file exactly.\n"), std::string::npos) << undo.out;
+  EXPECT_EQ(Listing(), (Names{"caf\xC3\xA9%20x", "\xE4\xB8\xAD y"}));
 }
 
 TEST_F(CliTest, FolderBeyond260CharactersIsWalkedAndRenamed) {
@@ -459,6 +532,22 @@ TEST_F(CliTest, FolderBeyond260CharactersIsWalkedAndRenamed) {
   EXPECT_TRUE(kestrin::platform::FileExists(deep + u"x y"));
   EXPECT_TRUE(kestrin::platform::FolderExists(deep + u"sub dir"));
 }
+
+// Windows cuts a trailing blank or dot off a name: such targets are refused,
+// and the walk still reaches what lies below the folder it did not rename.
+TEST_F(CliTest, NamesEndingInABlankOrADotFailAndStay) {
+  Make("dir%20/in%20dir");
+  Make("dot%2E");
+  const CliRun run = Run({"--log-dir", PathText(logs), Root()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(Listing(), (Names{"dir%20", "dot%2E"}));
+  EXPECT_EQ(Listing("dir%20"), (Names{"in dir"}));
+  const std::string why = ": Windows does not allow a name that ends in a blank or a dot\n";
+  EXPECT_NE(run.err.find("kestrin-cli: cannot rename " + Root() + "dir%20 -> dir " + why), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("kestrin-cli: cannot rename " + Root() + "dot%2E -> dot." + why), std::string::npos) << run.err;
+  EXPECT_EQ(CountOf(run.err, "\n"), 2) << run.err;
+  EXPECT_NE(run.out.find("Renamed: " + At("dir%20/in%20dir -> in dir\n")), std::string::npos) << run.out;
+}
 #endif  // _WIN32
 
 TEST_F(CliTest, EmptyFolderArgumentIsAUsageErrorAndTouchesNothing) {
@@ -473,7 +562,7 @@ TEST_F(CliTest, EmptyFolderArgumentIsAUsageErrorAndTouchesNothing) {
   for (const auto &args : cases) {
     const CliRun run = Run(args);
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("kestrin-cli: empty folder name\nUsage: kestrin-cli"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "kestrin-cli: empty folder name\nTry 'kestrin-cli --help' for more information.\n");
     EXPECT_EQ(run.out, "");
   }
   EXPECT_EQ(Listing(), (Names{"x%20y"}));
@@ -495,6 +584,36 @@ TEST_F(CliTest, RelativeFoldersAreTakenFromTheCurrentFolder) {
 }
 
 #ifndef _WIN32
+// Folder arguments are shown as plain full paths, without "..", "." or "//";
+// ".." goes where the system takes it, also after a symbolic link.
+TEST_F(CliTest, FolderArgumentsAreNormalised) {
+  Make("a%20b");
+  Make("sub/keep");
+  fs::create_directory_symlink(root / "sub", temp / "link");
+  struct Case {
+    std::string argument;
+    fs::path cwd;
+  };
+  const Case cases[] = {
+      {"../", root / "sub"},
+      {"..//./sub/..", root / "sub"},
+      {Root() + "/sub//../.", {}},
+      {PathText(temp / "link") + "/..", {}},  // lexically temp, really the tree
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.argument);
+    Make("a%20b");
+    const CliRun run = Run({"--no-recurse", "--log-dir", PathText(logs), c.argument}, kProgram, c.cwd);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Renamed: " + Root() + "a%20b -> a b\nFound: 1 files.\n");
+    fs::remove(root / "a b");
+  }
+  const CliRun missing = Run({"--log-dir", PathText(logs), "../nowhere/.."}, kProgram, root / "sub");
+  EXPECT_EQ(missing.status, 1);
+  // The system finds no "nowhere" to come back from, so neither does the run.
+  EXPECT_EQ(missing.err, "kestrin-cli: folder not found: " + Root() + "nowhere/../\n");
+}
+
 TEST_F(CliTest, StopSignalsEndTheRunWithItsLogAndStatus) {
   for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(signal);
@@ -541,6 +660,140 @@ TEST_F(CliTest, FailedWriteToStandardOutputStopsTheRun) {
   EXPECT_GT(renamed, 0);
   EXPECT_LT(renamed, kManyEntries);
   EXPECT_EQ(CountOf(LogFile(), "Renamed: "), renamed);
+}
+#endif  // !_WIN32
+
+TEST_F(CliTest, RunThenUndoGivesBackTheSameTreeByteForByte) {
+  Make("dir%20one/sub%20two/x%20y", "deep");      // folders renamed with their children
+  Make("dir%20one/plain", "plain");
+#ifndef _WIN32  // Windows names cannot hold '>'
+  Make("a -> b%20c", "arrow");                    // a name holding " -> "
+  Make("x -> y%20z/in%20side", "in arrow folder");  // and a folder
+#endif
+  Make("caf\xC3\xA9%20\xC3\xBC", "utf8");  // letters the Windows code page 1252 holds too
+  if (IsNameOnThisSystem("raw\xE9%20x")) Make("raw\xE9%20x", "latin1 byte");  // not UTF-8
+  const Names before = Snapshot();
+  const CliRun run = Run({"--unicode", "--log-dir", PathText(logs), Root()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(Snapshot(), before);
+  EXPECT_EQ(Listing("dir one/sub two"), (Names{"x y"}));
+
+  const CliRun undo = UndoRun();
+  EXPECT_EQ(undo.status, 0) << undo.err;
+  EXPECT_EQ(undo.err, "");
+  EXPECT_EQ(Snapshot(), before);
+  const size_t renames = size_t(CountOf(run.out, "Renamed: "));
+  EXPECT_TRUE(undo.out.starts_with("Undo of " + std::to_string(renames) + " renames from 1 run log, newest first:\n")) << undo.out;
+  EXPECT_NE(undo.out.find("\nNothing stands in the way.\nRenamed: "), std::string::npos) << undo.out;
+  EXPECT_NE(undo.out.find("Renamed: " + At("dir one/sub two/x y -> x%20y\n")), std::string::npos);
+  EXPECT_LT(undo.out.find("Renamed: " + At("dir one/sub two/x y -> x%20y\n")),
+            undo.out.find("Renamed: " + Root() + "dir one -> dir%20one\n"));  // children first
+  EXPECT_TRUE(undo.out.ends_with("\nUndone: " + std::to_string(renames) + " of " + std::to_string(renames) + " renames.\n"));
+
+  // The undo logged what it did in a run log of its own, which can be undone
+  // in turn: the run's renames are back.
+  std::vector<fs::path> undoLogs;
+  for (const auto &entry : fs::directory_iterator(temp / "undo-logs")) undoLogs.push_back(entry.path());
+  ASSERT_EQ(undoLogs.size(), 1u);
+  EXPECT_EQ(undoLogs[0].filename().string().rfind("Undo ", 0), 0u);
+  EXPECT_EQ(CountOf(ReadBytes(undoLogs[0]), "Renamed: "), int(renames));
+  const CliRun redo = Run({"--undo", "--log-dir", PathText(temp / "redo-logs"), PathText(undoLogs[0])});
+  EXPECT_EQ(redo.status, 0) << redo.err;
+  EXPECT_EQ(Listing("dir one/sub two"), (Names{"x y"}));
+}
+
+TEST_F(CliTest, UndoNeverReplacesWhatTookTheNameBackAndSaysSoFirst) {
+  Make("x%20y", "renamed");
+  Make("p%20q", "also renamed");
+  ASSERT_EQ(Run({"--log-dir", PathText(logs), Root()}).status, 0);
+  Make("x%20y", "newcomer");  // took the old name back in the meantime
+  fs::remove(root / "p q");   // and this one has gone
+
+  const CliRun test = UndoRun({"--test"});
+  EXPECT_EQ(test.status, 1);
+  EXPECT_EQ(Listing(), (Names{"x y", "x%20y"}));  // --test renames nothing
+
+  const CliRun undo = UndoRun();
+  EXPECT_EQ(undo.status, 1);
+  EXPECT_EQ(ReadBytes(root / "x%20y"), "newcomer");
+  EXPECT_EQ(ReadBytes(root / "x y"), "renamed");
+  // Which problems it met comes before the rest.
+  const size_t summary = undo.out.find("Not undoable: 1 target exists, 1 source gone.\n");
+  EXPECT_NE(summary, std::string::npos) << undo.out;
+  EXPECT_LT(summary, undo.out.find("Error renaming: " + Root() + "x y -> x%20y\n"));
+  EXPECT_NE(undo.out.find("Error renaming: " + Root() + "p q -> p%20q\n"), std::string::npos);
+  EXPECT_TRUE(undo.out.ends_with("Undone: 0 of 2 renames.\n")) << undo.out;
+  EXPECT_NE(undo.err.find(": target exists\n"), std::string::npos) << undo.err;
+  EXPECT_NE(undo.err.find(": source gone\n"), std::string::npos) << undo.err;
+  EXPECT_EQ(test.out.substr(0, summary), undo.out.substr(0, summary));
+}
+
+TEST_F(CliTest, UndoReportsWhatItCannotReadOrUse) {
+  const CliRun missing = Run({"--undo", "--log-dir", PathText(logs), PathText(temp / "nothing.log")});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("nothing.log"), std::string::npos) << missing.err;
+  EXPECT_EQ(Run({"--undo"}).status, 2);
+  EXPECT_EQ(Run({"--undo", "--unicode", PathText(temp / "nothing.log")}).status, 2);
+}
+
+TEST_F(CliTest, RunLogThatCannotBeWrittenIsAnErrorAndNothingIsRenamed) {
+  Make("x%20y");
+  Make("blocker");
+  const CliRun run = Run({"--log-dir", At("blocker/logs"), Root()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("Cannot create file \"" + At("blocker/logs")), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("nothing was renamed"), std::string::npos) << run.err;
+  EXPECT_EQ(Listing(), (Names{"blocker", "x%20y"}));
+}
+
+#ifndef _WIN32
+TEST_F(CliTest, CLocaleLogNamesNonAsciiFilesExactly) {
+  Make("caf\xC3\xA9%20x");
+  Make("\xE4\xB8\xAD%20y");
+  const char *old = std::getenv("LC_ALL");
+  const std::string saved = old ? old : "";
+  setenv("LC_ALL", "C", 1);
+  const CliRun run = Run({"--unicode", "--log-dir", PathText(logs), Root()});
+  if (old) setenv("LC_ALL", saved.c_str(), 1);
+  else unsetenv("LC_ALL");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string log = LogFile();
+  EXPECT_NE(log.find("Renamed: " + Root() + "caf\xC3\xA9%20x -> caf\xC3\xA9 x\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Renamed: " + Root() + "\xE4\xB8\xAD%20y -> \xE4\xB8\xAD y\r\n"), std::string::npos) << log;
+  EXPECT_EQ(UndoRun().status, 0);
+  EXPECT_EQ(Listing(), (Names{"caf\xC3\xA9%20x", "\xE4\xB8\xAD%20y"}));
+}
+
+TEST_F(CliTest, RunKilledPartWayHasLoggedEveryRenameAndUndoRestoresThem) {
+  MakeManyEntries();
+  const Names before = Snapshot();
+  int out = -1;
+  const pid_t pid = Start({"--log-dir", logs.string(), Root()}, out);
+  EXPECT_EQ(ReadLine(out).rfind("Renamed: ", 0), 0u);
+  kill(pid, SIGKILL);  // while it writes into the full pipe: no handler, no save step
+  EXPECT_EQ(ExitStatus(pid), -1);
+  close(out);
+
+  const int renamed = RenamedOnDisk();
+  EXPECT_GT(renamed, 0);
+  EXPECT_LT(renamed, kManyEntries);
+  // A rename's line goes to the file just before the rename: killed between
+  // the two, the log holds one line more than was renamed, never one less.
+  const std::string log = ReadBytes(LogPath());
+  const int lines = CountOf(log, "Renamed: ");
+  EXPECT_TRUE(lines == renamed || lines == renamed + 1) << lines << " lines, " << renamed << " renamed";
+  EXPECT_TRUE(log.ends_with("\r\n"));
+  for (const std::string &name : Listing()) {
+    if (name.find('%') == std::string::npos) {
+      EXPECT_NE(log.find(" -> " + name + "\r\n"), std::string::npos) << name;
+    }
+  }
+
+  const CliRun undo = UndoRun();
+  if (lines == renamed) EXPECT_EQ(undo.status, 0) << undo.err;
+  else EXPECT_NE(undo.out.find("Not undoable: 1 source gone.\n"), std::string::npos) << undo.out;
+  EXPECT_EQ(RenamedOnDisk(), 0);
+  EXPECT_EQ(Snapshot(), before);
 }
 #endif  // !_WIN32
 

@@ -61,6 +61,8 @@ bool FolderEnumeration::Next(FolderEntry &entry) {
   return false;
 }
 
+std::u16string RefusedNameReason(std::u16string_view) { return {}; }
+
 int RenameWithoutReplacing(std::u16string_view from, std::u16string_view to) {
   const std::string source = ToNativeName(from);
   const std::string target = ToNativeName(to);
@@ -125,10 +127,12 @@ bool CreateFolderWithParents(std::u16string_view folder) {
   if (path.empty()) return false;
   struct stat info;
   if (stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-  // Create each missing level from the top down.
+  // Create each missing level from the top down. Kestrin's folders hold the
+  // names of the user's files: only the user may look in the levels made
+  // here (0700, as the XDG base-directory rules ask of its folders).
   for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
     const std::string level = path.substr(0, slash);
-    if (mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) return false;
     if (slash == std::string::npos) break;
   }
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

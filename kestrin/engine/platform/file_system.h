@@ -68,12 +68,18 @@ class FolderEnumeration {
 #endif
 };
 
+// Why this system never allows the name, in words, or "" for a name it may
+// allow. POSIX allows every name but "/" and NUL, which the engine refuses
+// itself: always "". Windows: see IsRefusedWindowsName (win32_paths.h).
+std::u16string RefusedNameReason(std::u16string_view name);
+
 // Renames from -> to and never replaces an existing target, files, folders and
 // symbolic links alike. Returns 0 or the system's error code of the failure:
 // the errno (EEXIST when the target exists) on POSIX, the Win32 error code
 // (ERROR_ALREADY_EXISTS, also for a name that differs only in letter case) on
 // Windows, where a target name holding a character Windows never allows in a
-// name (< > : " | ? * or a control character) gives ERROR_INVALID_NAME.
+// name (< > : " | ? *, a control character, or a blank or a dot at its end)
+// gives ERROR_INVALID_NAME.
 int RenameWithoutReplacing(std::u16string_view from, std::u16string_view to);
 
 #ifndef _WIN32
@@ -91,6 +97,7 @@ bool FileExists(std::u16string_view path);
 bool FolderExists(std::u16string_view path);
 
 // Creates the folder and every missing parent. True when it exists afterwards.
+// On POSIX the levels it makes are private to the user (mode 0700).
 bool CreateFolderWithParents(std::u16string_view folder);
 
 // The folder of the running program, ending with the path delimiter.

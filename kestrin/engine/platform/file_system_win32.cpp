@@ -70,20 +70,25 @@ std::wstring ToWin32Path(std::u16string_view path) {
   return L"\\\\?\\" + full;
 }
 
-bool IsRefusedWindowsName(std::u16string_view name) {
-  if (name.empty() || name == u"." || name == u"..") return true;
+std::u16string RefusedNameReason(std::u16string_view name) {
+  if (name.empty() || name == u"." || name == u"..")
+    return u"Windows does not allow \"" + std::u16string(name) + u"\" as a name";
   for (const char16_t unit : name) {
-    if (unit < 0x20) return true;
+    if (unit < 0x20) return u"Windows does not allow control characters in a name";
     switch (unit) {
       case u'<': case u'>': case u':': case u'"': case u'/':
       case u'\\': case u'|': case u'?': case u'*':
-        return true;
+        return u"Windows does not allow < > : \" / \\ | ? * in a name";
       default:
         break;
     }
   }
-  return false;
+  if (name.back() == u' ' || name.back() == u'.')
+    return u"Windows does not allow a name that ends in a blank or a dot";
+  return {};
 }
+
+bool IsRefusedWindowsName(std::u16string_view name) { return !RefusedNameReason(name).empty(); }
 
 FolderEnumeration::FolderEnumeration(std::u16string_view folder) {
   // An empty path names no folder (and never the current one).

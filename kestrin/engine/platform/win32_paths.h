@@ -19,8 +19,11 @@ inline constexpr size_t kLongPathFrom = 248;
 // a prefix stays as it is.
 std::wstring ToWin32Path(std::u16string_view path);
 
-// True for a name that Windows never allows: empty, "." or "..", or holding
-// < > : " / \ | ? * or a code unit below U+0020.
+// True for a name that Windows never allows: empty, "." or "..", holding
+// < > : " / \ | ? * or a code unit below U+0020, or ending in a blank or a
+// dot. Windows cuts trailing blanks and dots off the last part of a path, so
+// such a name would land on disk as another one ("dir " as "dir"), and a
+// walk that went on under the name it asked for would miss the folder.
 bool IsRefusedWindowsName(std::u16string_view name);
 
 // Between the engine's UTF-16 and the wide strings of Win32 (both UTF-16).

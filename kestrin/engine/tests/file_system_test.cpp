@@ -2,6 +2,7 @@
 #ifndef _WIN32
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -105,6 +106,21 @@ TEST(FileSystem, ExistenceAndFolderCreation) {
   EXPECT_TRUE(fs::is_directory(temp.path() / "x/y/z"));
   EXPECT_TRUE(CreateFolderWithParents(temp.folder() + u"x/y/z"));
   EXPECT_FALSE(CreateFolderWithParents(temp.folder() + u"f/sub/"));
+}
+
+// The run log folder and the settings folder (also under the XDG folders)
+// are the user's own: every level made is mode 0700, whatever the umask.
+TEST(FileSystem, CreatedFoldersArePrivateToTheUser) {
+  TempFolder temp;
+  const mode_t previous = umask(0);
+  const bool created = CreateFolderWithParents(temp.folder() + u"state/kestrin/Logs/");
+  umask(previous);
+  ASSERT_TRUE(created);
+  for (const char *level : {"state", "state/kestrin", "state/kestrin/Logs"}) {
+    struct stat info {};
+    ASSERT_EQ(stat((temp.path() / level).c_str(), &info), 0) << level;
+    EXPECT_EQ(info.st_mode & 07777, 0700u) << level;
+  }
 }
 
 TEST(FileSystem, ProgramFolderHoldsThisProgram) {

@@ -110,8 +110,9 @@ TEST(Win32Rename, NamesWindowsRefusesAreNeverHandedOn) {
   const std::u16string dir = temp.folder();
   temp.MakeFile("source", "data");
   temp.MakeFile("a", "a");
-  const std::u16string refused[] = {u"a<b", u"a>b", u"a:b", u"a\"b", u"a|b", u"a?b",
-                                    u"a*b", u"a\tb", u".",   u"..",    u""};
+  // Windows would cut a trailing blank or dot off, so "a " would land on "a".
+  const std::u16string refused[] = {u"a<b", u"a>b", u"a:b", u"a\"b", u"a|b", u"a?b", u"a*b",
+                                    u"a\tb", u".",   u"..",  u"",     u"a ",  u"a.", u"a. . "};
   for (const std::u16string &name : refused) {
     EXPECT_EQ(RenameWithoutReplacing(dir + u"source", dir + name), ERROR_INVALID_NAME)
         << Utf8(name);
@@ -121,6 +122,8 @@ TEST(Win32Rename, NamesWindowsRefusesAreNeverHandedOn) {
   EXPECT_EQ(ReadBytes(temp.path() / "source"), "data");
   EXPECT_EQ(ReadBytes(temp.path() / "a"), "a");  // "a:b" would be a stream of "a"
   EXPECT_FALSE(IsRefusedWindowsName(u"My Song (1) [x] #2 & 100%.mp3"));
+  EXPECT_FALSE(IsRefusedWindowsName(u".hidden"));
+  EXPECT_FALSE(IsRefusedWindowsName(u" lead.ing"));
 }
 
 struct PathCase {

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <langinfo.h>
 #endif
 
+#include <cerrno>
 #include <clocale>
 #include <ctime>
+#include <map>
 
+#include "control_characters.h"
 #include "log_file_name.h"
+#include "platform/file_system.h"
 #include "test_support.h"
 
 namespace kestrin {
@@ -129,32 +135,102 @@ TEST_F(FolderRunTest, ControlCharactersInDecodedNamesAreRefused) {
   const Case refused[] = {
       {"lf%0Aname", "lf\u240Aname"}, {"cr%0Dname", "cr\u240Dname"}, {"soh%01name", "soh\u2401name"},
       {"tab%09name", "tab\u2409name"}, {"us%1Fname", "us\u241Fname"}, {"del%7Fname", "del\u2421name"},
+      // C1 controls: NEL (U+0085) is a line break to Unicode-aware readers.
+      {"c1%80name", "c1<U+0080>name"}, {"nel%85name", "nel<U+0085>name"}, {"apc%9Fname", "apc<U+009F>name"},
   };
   for (const Case &c : refused) Make(c.name);
-  // Characters that Linux allows stay allowed, C1 controls included.
-  Make("c1%80name");
+  // Characters that Linux allows stay allowed.
   Make("blank%20name");
+  Make("tilde%7Ename");
 #ifndef _WIN32
   ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);  // the run log file in UTF-8
 #endif
   const RunResult result = Run();
   std::setlocale(LC_ALL, "C");
-  EXPECT_EQ(result.found, 8);
-  EXPECT_EQ(Listing(), (Names{"blank name", "c1\xC2\x80name", "cr%0Dname", "del%7Fname", "lf%0Aname",
-                              "soh%01name", "tab%09name", "us%1Fname"}));
+  EXPECT_EQ(result.found, 11);
+  EXPECT_EQ(Listing(), (Names{"apc%9Fname", "blank name", "c1%80name", "cr%0Dname", "del%7Fname",
+                              "lf%0Aname", "nel%85name", "soh%01name", "tab%09name", "tilde~name",
+                              "us%1Fname"}));
   int failed = 0;
   for (const TLogRecord &record : host.records) failed += record.ImageIndex == kImageFailed;
-  EXPECT_EQ(failed, 6);
+  EXPECT_EQ(failed, 9);
+  ASSERT_EQ(host.failures.size(), 9u);
+  for (const RecordingHost::Failure &failure : host.failures)
+    EXPECT_EQ(failure.reason.rfind(u"the new name holds the control character U+00", 0), 0u)
+        << Utf8(failure.reason);
 
-  // Every text-log line is one line of the run log file.
+  // Every text-log line is one line of the run log file, also to readers
+  // that take U+0085 as a line break.
   const std::string log = ReadBytes(PathFrom(Utf8(engine.LogFileName())));
-  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 8) << log;
-  EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), 8) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 11) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), 11) << log;
+  EXPECT_EQ(log.find("\xC2\x85"), std::string::npos) << log;
 #ifndef _WIN32  // the ANSI code page of the Windows run log has no control pictures
   for (const Case &c : refused) {
     const std::string line = "Error renaming: " + Root() + c.name + " -> " + c.shownTarget + "\r\n";
     EXPECT_NE(log.find(line), std::string::npos) << line;
   }
+#endif
+}
+
+TEST_F(FolderRunTest, FailedRenamesTellTheHostWhy) {
+  Make("a b", "existing");
+  Make("a%20b", "second");
+  Make("x%2Fy");
+#ifndef _WIN32
+  // A name that holds a control character already can never be repaired.
+  Make("bell\x07 x%20y");
+#endif
+  const RunResult result = Run();
+  EXPECT_EQ(result.outcome, RunOutcome::Completed);
+  std::map<std::u16string, RecordingHost::Failure> byPath;
+  for (const RecordingHost::Failure &failure : host.failures) byPath[failure.path] = failure;
+  const std::u16string exists = byPath[Utf16(Root() + "a%20b")].reason;
+  EXPECT_FALSE(exists.empty());
+  EXPECT_EQ(exists, platform::ErrorText(
+#ifdef _WIN32
+                        ERROR_ALREADY_EXISTS
+#else
+                        EEXIST
+#endif
+                        ));
+  EXPECT_EQ(byPath[Utf16(Root() + "a%20b")].newName, u"a b");
+  EXPECT_EQ(byPath[Utf16(Root() + "x%2Fy")].reason, u"the new name holds \"/\" or \"\\\"");
+#ifndef _WIN32
+  EXPECT_EQ(byPath[Utf16(Root() + "bell\x07 x%20y")].reason,
+            u"the new name holds the control character U+0007");
+  EXPECT_EQ(host.failures.size(), 3u);
+#else
+  EXPECT_EQ(host.failures.size(), 2u);
+#endif
+  // Each failure comes right after its line.
+  EXPECT_EQ(host.records.size(), host.textLines.size());
+}
+
+TEST_F(FolderRunTest, MessagesShowControlCharactersInPathsVisibly) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows allows no control characters in names";
+#else
+  Make("sub\nfolder/bad%4G\xC2\x85name");  // U+0085 in UTF-8
+  Make("sub\nfolder/zz%20z");
+  host.folders = {Utf16(Root())};
+  Run();
+  EXPECT_NE(std::find(host.statuses.begin(), host.statuses.end(), Utf16(Root() + "sub\u240Afolder/")),
+            host.statuses.end());
+  for (const std::u16string &status : host.statuses) EXPECT_FALSE(ContainsControlCharacter(status));
+  const auto message = std::find_if(host.records.begin(), host.records.end(),
+                                    [](const TLogRecord &r) { return !r.IsFileEntry; });
+  ASSERT_NE(message, host.records.end());
+  EXPECT_EQ(message->Message,
+            u"Invalid URL encoded character (%4G) at position 4 bad%4G<U+0085>name");
+
+  // The end-of-name error names the entry's path.
+  Make("end\rx/Track%2");
+  host.folders = {Utf16(At("end\rx/"))};
+  const RunResult result = Run();
+  EXPECT_EQ(result.outcome, RunOutcome::EndOfNameError);
+  EXPECT_EQ(Utf8(result.errorMessage),
+            "Error decoding URL style (%XX) encoded string at position 6 " + At("end\u240Dx/Track%2"));
 #endif
 }
 

@@ -110,6 +110,37 @@ TEST_F(FolderRunWin32Test, NamesWindowsRefusesFailAndStayAsTheyAre) {
             lines.end());
 }
 
+// Windows cuts a trailing blank or dot off the last part of a path: "dir%20"
+// would become "dir" on disk while the walk went on into "dir ".
+TEST_F(FolderRunWin32Test, DecodedNamesEndingInABlankOrADotFailAndTheWalkGoesOn) {
+  temp.MakeFile("tree/dir%20/in%20dir", "inner");
+  temp.MakeFile("tree/trail%20", "trail");
+  temp.MakeFile("tree/dot%2E", "dot");
+  temp.MakeFile("tree/mid%20dle%2E%20", "mid");
+  temp.MakeFile("tree/fine%2Etxt", "fine");
+  const RunResult result = engine.Run(host);
+  EXPECT_EQ(result.outcome, RunOutcome::Completed);
+  EXPECT_EQ(result.found, 6);
+  EXPECT_EQ(Listing(), (Names{"dir%20", "dot%2E", "fine.txt", "mid%20dle%2E%20", "trail%20"}));
+  EXPECT_EQ(temp.Names("tree/dir%20"), (Names{"in dir"}));
+  EXPECT_EQ(ReadBytes(temp.path() / "tree" / "dir%20" / "in dir"), "inner");
+  EXPECT_EQ(ReadBytes(temp.path() / "tree" / "trail%20"), "trail");
+  ASSERT_EQ(host.failures.size(), 4u);
+  for (const RecordingHost::Failure &failure : host.failures)
+    EXPECT_EQ(failure.reason, u"Windows does not allow a name that ends in a blank or a dot")
+        << Utf8(failure.path);
+  const std::vector<std::string> lines = host.TextLinesUtf8();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Error renaming: " + Utf8(root) + "trail%20 -> trail "),
+            lines.end());
+
+  // Carrying out the rename that test mode found is refused the same way.
+  TLogRecord found = MakeLogRecord({}, root, u"dot%2E", u"dot.", LogEntryKind::Found);
+  const UndoResult done = engine.UndoDoThisRename(found);
+  EXPECT_EQ(done.outcome, UndoOutcome::Failed);
+  EXPECT_EQ(done.failureReason, u"Windows does not allow a name that ends in a blank or a dot");
+  EXPECT_EQ(Listing(), (Names{"dir%20", "dot%2E", "fine.txt", "mid%20dle%2E%20", "trail%20"}));
+}
+
 // Creates an empty file through the Win32 layer's path form.
 void MakeLongFile(const std::u16string &path) {
   const HANDLE file = CreateFileW(platform::ToWin32Path(path).c_str(), GENERIC_WRITE, 0, nullptr,
@@ -144,6 +175,24 @@ TEST_F(FolderRunWin32Test, PathsLongerThan260CharactersAreWalkedRenamedAndUndone
                                     [](const TLogRecord &r) { return r.NewName == u"deep file"; });
   EXPECT_EQ(engine.UndoDoThisRename(record).outcome, UndoOutcome::Renamed);
   EXPECT_TRUE(platform::FileExists(deep + u"deep%20file"));
+}
+
+TEST_F(FolderRunWin32Test, LongPathNamesEndingInABlankOrADotFailAndTheWalkGoesOn) {
+  std::u16string deep = root;
+  while (deep.size() <= 280) deep += u"a folder with a long name\\";
+  ASSERT_TRUE(platform::CreateFolderWithParents(deep + u"dir%20\\"));
+  MakeLongFile(deep + u"dir%20\\in%20dir");
+  MakeLongFile(deep + u"dot%2E");
+  const RunResult result = engine.Run(host);
+  EXPECT_EQ(result.found, 3);
+  EXPECT_TRUE(platform::FolderExists(deep + u"dir%20"));
+  EXPECT_TRUE(platform::FileExists(deep + u"dir%20\\in dir"));
+  EXPECT_TRUE(platform::FileExists(deep + u"dot%2E"));
+  EXPECT_FALSE(platform::FolderExists(deep + u"dir"));
+  EXPECT_FALSE(platform::FolderExists(deep + u"dir "));
+  EXPECT_FALSE(platform::FileExists(deep + u"dot"));
+  EXPECT_FALSE(platform::FileExists(deep + u"dot."));
+  EXPECT_EQ(host.failures.size(), 2u);
 }
 
 // Under Wine a Unix symbolic link shows as a reparse point without its tag;

@@ -77,22 +77,21 @@ TEST_F(TextLogSave, WritesCrLfInAnsiCodePageWithoutBom) {
             "Found: C:\\x\\My%20Song.mp3 -> My Song.mp3\r\ncaf\xE9 \x80 ?\r\n");
 }
 #else
-TEST_F(TextLogSave, WritesCrLfInLocaleCharsetWithoutBom) {
+TEST_F(TextLogSave, WritesEachNamesOwnBytesWithCrLfWithoutBomInAnyLocale) {
   TextLog log;
   log.Add(u"Found: /x/My%20Song.mp3 -> My Song.mp3");
   log.Add(u"caf\u00E9 \U0001F3B5 raw\xDCE9");
-  ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
-  const std::u16string path = temp.folder() + u"utf8.log";
-  EXPECT_FALSE(log.SaveToFile(path));
-  EXPECT_EQ(ReadBytes(Utf8(path)),
-            "Found: /x/My%20Song.mp3 -> My Song.mp3\r\ncaf\xC3\xA9 \xF0\x9F\x8E\xB5 raw\xE9\r\n");
-
-  // A character set without the letter gets its default character; bytes of
-  // a name that was not UTF-8 are written back as they were.
-  std::setlocale(LC_ALL, "C");
-  EXPECT_FALSE(log.SaveToFile(temp.folder() + u"ascii.log"));
-  EXPECT_EQ(ReadBytes(temp.path() / "ascii.log"),
-            "Found: /x/My%20Song.mp3 -> My Song.mp3\r\ncaf? ? raw\xE9\r\n");
+  // The C locale (cron, env -i) holds no letter beyond ASCII, but the log
+  // still names the files exactly: UTF-8 names as UTF-8, and the bytes of a
+  // name that was not UTF-8 as they were.
+  for (const char *locale : {"C.UTF-8", "C", "POSIX"}) {
+    ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr);
+    const std::u16string path = temp.folder() + u"run.log";
+    EXPECT_FALSE(log.SaveToFile(path));
+    EXPECT_EQ(ReadBytes(Utf8(path)),
+              "Found: /x/My%20Song.mp3 -> My Song.mp3\r\ncaf\xC3\xA9 \xF0\x9F\x8E\xB5 raw\xE9\r\n")
+        << locale;
+  }
 }
 #endif
 
@@ -112,7 +111,8 @@ TEST_F(TextLogSave, ControlCharactersAreWrittenVisiblyOnTheirLine) {
   // line still stays one line.
   EXPECT_FALSE(log.SaveToFile(temp.folder() + u"run.log"));
   const std::string bytes = ReadBytes(temp.path() / "run.log");
-  EXPECT_TRUE(bytes.starts_with("Error renaming: /x/a%0Ab -> a?b\r\ncr? nul? del? c1")) << bytes;
+  // Such a line is marked: it cannot name its files exactly.
+  EXPECT_TRUE(bytes.starts_with("Inexact: Error renaming: /x/a%0Ab -> a?b\r\nInexact: cr? nul? del? c1<U+0085>\r\n")) << bytes;
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 2) << bytes;
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), 2) << bytes;
   EXPECT_EQ(bytes.find('\0'), std::string::npos);
@@ -120,7 +120,7 @@ TEST_F(TextLogSave, ControlCharactersAreWrittenVisiblyOnTheirLine) {
   ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
   EXPECT_FALSE(log.SaveToFile(temp.folder() + u"run.log"));
   EXPECT_EQ(ReadBytes(temp.path() / "run.log"),
-            "Error renaming: /x/a%0Ab -> a\u240Ab\r\ncr\u240D nul\u2400 del\u2421 c1\xC2\x85\r\n");
+            "Inexact: Error renaming: /x/a%0Ab -> a\u240Ab\r\nInexact: cr\u240D nul\u2400 del\u2421 c1<U+0085>\r\n");
 #endif
   EXPECT_EQ(log.Lines()[0], u"Error renaming: /x/a%0Ab -> a\nb");  // kept as it is in memory
 }

@@ -72,6 +72,10 @@ class RecordingHost : public RunHost {
   std::vector<std::u16string> statuses;
   std::vector<TLogRecord> records;
   std::vector<std::u16string> textLines;
+  struct Failure {
+    std::u16string path, newName, reason;
+  };
+  std::vector<Failure> failures;
   int64_t lastProgress = -1, lastMaximum = -1, maximumSeen = 0;
   int messagesPumped = 0;
 
@@ -94,6 +98,10 @@ class RecordingHost : public RunHost {
   }
   void AddLogEntry(const TLogRecord &record) override { records.push_back(record); }
   void TextLogLineAdded(const std::u16string &line) override { textLines.push_back(line); }
+  void RenameFailed(const std::u16string &path, const std::u16string &newName,
+                    const std::u16string &reason) override {
+    failures.push_back({path, newName, reason});
+  }
 
   // Text lines in UTF-8, for readable comparisons.
   std::vector<std::string> TextLinesUtf8() const;

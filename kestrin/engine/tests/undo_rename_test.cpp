@@ -104,6 +104,7 @@ TEST_F(UndoRenameTest, VanishedSourceOrFolderTargetFailsWithErrorLine) {
   EXPECT_EQ(Utf8(result.textLogLine), "Error renaming: " + Root() + "x y -> x%20y");
   EXPECT_EQ(vanished.ImageIndex, kImageFailed);
   EXPECT_EQ(vanished.OriginalName, u"x%20y");
+  EXPECT_FALSE(result.failureReason.empty());  // the system's words for a missing source
 
   EXPECT_EQ(engine.UndoDoThisRename(blocked).outcome, UndoOutcome::Failed);
   EXPECT_TRUE(fs::exists(root / "d e"));
@@ -119,10 +120,24 @@ TEST_F(UndoRenameTest, MessageLineDoesNothing) {
   EXPECT_TRUE(engine.GetTextLog().Lines().empty());
 }
 
-TEST_F(UndoRenameTest, WithoutAnyRunTheRenameStandsAndSavingFails) {
+// Lines loaded from an earlier run's log can be undone before any run: the
+// undo is recorded in a dated run log file of its own. Where no such file can
+// be made, the rename stands and saving fails.
+TEST_F(UndoRenameTest, WithoutAnyRunTheUndoStartsARunLogOrTheRenameStandsAndSavingFails) {
   temp.MakeFile("tree/p q");
   TLogRecord record = MakeLogRecord({}, Utf16(Root()), u"p%20q", u"p q", LogEntryKind::Renamed);
-  const UndoResult result = engine.UndoDoThisRename(record);
+  UndoResult result = engine.UndoDoThisRename(record);
+  EXPECT_EQ(result.outcome, UndoOutcome::Renamed);
+  EXPECT_FALSE(result.saveError);
+  EXPECT_EQ(temp.Names("tree"), (Names{"p%20q"}));
+  EXPECT_EQ(engine.LogFileName().rfind(temp.folder() + u"logs" + platform::kPathDelimiter + u"Process ", 0), 0u);
+  EXPECT_EQ(LogText(), "Renamed: " + Root() + "p q -> p%20q\r\n");
+  EXPECT_EQ(engine.UndoDoThisRename(record).outcome, UndoOutcome::Renamed);  // the redo joins it
+  EXPECT_EQ(LogText(), "Renamed: " + Root() + "p q -> p%20q\r\nRenamed: " + Root() + "p%20q -> p q\r\n");
+
+  temp.MakeFile("blocker");
+  RenameEngine blocked(temp.folder() + u"blocker/logs");
+  result = blocked.UndoDoThisRename(record);
   EXPECT_EQ(result.outcome, UndoOutcome::Renamed);
   EXPECT_TRUE(result.saveError);
   EXPECT_EQ(temp.Names("tree"), (Names{"p%20q"}));
@@ -131,9 +146,18 @@ TEST_F(UndoRenameTest, WithoutAnyRunTheRenameStandsAndSavingFails) {
 TEST_F(UndoRenameTest, RefusedTargetNameIsNotHandedToThePlatform) {
   temp.MakeFile("tree/safe");
   TLogRecord record = MakeLogRecord({}, Utf16(Root()), u"../escaped", u"safe", LogEntryKind::Renamed);
-  EXPECT_EQ(engine.UndoDoThisRename(record).outcome, UndoOutcome::Failed);
+  const UndoResult result = engine.UndoDoThisRename(record);
+  EXPECT_EQ(result.outcome, UndoOutcome::Failed);
+  EXPECT_EQ(result.failureReason, u"the new name holds \"/\" or \"\\\"");
   EXPECT_EQ(temp.Names("tree"), (Names{"safe"}));
   EXPECT_FALSE(temp.Exists("escaped"));
+
+  // A found line (test mode) whose decoded name holds a C1 control.
+  TLogRecord found = MakeLogRecord({}, Utf16(Root()), u"safe", u"nel\u0085name", LogEntryKind::Found);
+  const UndoResult done = engine.UndoDoThisRename(found);
+  EXPECT_EQ(done.outcome, UndoOutcome::Failed);
+  EXPECT_EQ(done.failureReason, u"the new name holds the control character U+0085");
+  EXPECT_EQ(temp.Names("tree"), (Names{"safe"}));
 }
 
 }  // namespace

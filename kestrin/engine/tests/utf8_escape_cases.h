@@ -14,8 +14,15 @@ struct Utf8EscapeCase {
   std::string folded;  // decoded with it off (the accents of the fixed list folded)
 };
 
-// The decoded name holds '/': the run refuses it and the entry keeps its name.
-inline bool RefusedByTheRun(const Utf8EscapeCase &c) { return c.kept.find('/') != std::string::npos; }
+// The run refuses a decoded name with '/' or a C1 control, and the entry keeps
+// its name. C1 controls (U+0080..U+009F, which the narrow rule gives for
+// %80..%9F) are "\xC2\x80".."\xC2\x9F" in UTF-8.
+inline bool RefusedByTheRun(const Utf8EscapeCase &c) {
+  if (c.kept.find('/') != std::string::npos) return true;
+  for (size_t at = c.kept.find('\xC2'); at != std::string::npos; at = c.kept.find('\xC2', at + 1))
+    if (at + 1 < c.kept.size() && (static_cast<unsigned char>(c.kept[at + 1]) & 0xE0) == 0x80) return true;
+  return false;
+}
 
 inline const std::vector<Utf8EscapeCase> &Utf8EscapeCases() {
   static const std::vector<Utf8EscapeCase> cases = {

@@ -4,6 +4,11 @@
 
 #include <sondral.h>
 
+/* The header names its version; this client is written for version 1. */
+#if !defined(SONDRAL_VERSION) || SONDRAL_VERSION_MAJOR != 1
+#error "sondral.h of another major version"
+#endif
+
 int main(int argc, char **argv) {
   int failed = 0;
   for (int i = 1; i < argc; ++i) {

@@ -22,7 +22,7 @@ int main(int argc, char **argv) {
     return 0;
   }
   if (request.version) {
-    std::cout << "Sondral " SONDRAL_VERSION "\n";
+    std::cout << "Sondral " SONDRAL_TAG_VERSION "\n";
     return 0;
   }
   if (!SondralDefs::SondralLoaded) {

@@ -1,6 +1,7 @@
 # Checks the export table of the built Sondral library against the export
 # directory ("ordinal name" per line).
-#   ELF: `nm -D --defined-only` lists exactly the directory's names.
+#   ELF: `nm -D --defined-only` lists exactly the directory's names, each
+#        under the version node SONDRAL_1 (name@@SONDRAL_1), and the node.
 #   PE:  `objdump -p` shows a DLL of the build's width (PE32 for i386, PE32+
 #        for x86-64), exactly the directory's names, each with its ordinal and
 #        undecorated, and imports of nothing but Windows system DLLs.
@@ -31,11 +32,20 @@ if(KIND STREQUAL "elf")
   string(REGEX MATCHALL "[^\n]+" table_lines "${table}")
   set(found "")
   foreach(line IN LISTS table_lines)
-    # "<value> <type> <name>[@version]"
-    if(line MATCHES "^[0-9a-fA-F]* *[A-Za-z] ([^ @]+)")
+    # "<value> <type> <name>@@<version>"; the version node itself is an
+    # absolute symbol "0 A SONDRAL_1".
+    if(line MATCHES "^0* A SONDRAL_1$")
+      set(found_node TRUE)
+    elseif(line MATCHES "^[0-9a-fA-F]* *[A-Za-z] ([^ @]+)(@*[^ ]*)$")
       list(APPEND found "${CMAKE_MATCH_1}")
+      if(NOT CMAKE_MATCH_2 STREQUAL "@@SONDRAL_1")
+        list(APPEND failures "${CMAKE_MATCH_1} is not under the version node SONDRAL_1 ('${CMAKE_MATCH_2}')")
+      endif()
     endif()
   endforeach()
+  if(NOT found_node)
+    list(APPEND failures "no version node SONDRAL_1")
+  endif()
   set(expected_names "")
   foreach(entry IN LISTS expected)
     string(REGEX REPLACE "^[0-9]+ " "" name "${entry}")

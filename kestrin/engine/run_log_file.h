@@ -1,0 +1,89 @@
+#pragma once
+// A run log file being written: opened once, one line at a time as the run
+// adds it, so that a process killed part-way has logged everything it did.
+// Written data is pushed to the disk (fdatasync, FlushFileBuffers) at least
+// once a second while lines come in, and when the file is closed.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrin {
+
+class RunLogFile {
+ public:
+  enum class Mode {
+    CreateNew,       // the file must not exist yet (alreadyExists tells when it did)
+    Overwrite,       // created, or cut to nothing
+    AppendExisting,  // an existing file, written on at its end
+  };
+
+  RunLogFile() = default;
+  ~RunLogFile();
+  RunLogFile(const RunLogFile &) = delete;
+  RunLogFile &operator=(const RunLogFile &) = delete;
+
+  // Returns the error text on failure, in the form
+  // Cannot create file "<path>". <system reason>.
+  std::optional<std::u16string> Open(const std::u16string &path, Mode mode, bool *alreadyExists = nullptr);
+  bool IsOpen() const;
+  const std::u16string &Path() const { return path_; }
+  // The file's length: as found when opened, plus what was written since.
+  uint64_t Size() const { return size_; }
+
+  // Writes the bytes whole. After a failure the file takes nothing more and
+  // every later call returns the first error.
+  std::optional<std::u16string> Write(std::string_view bytes);
+  // One line of the text log (EncodeLogLine) followed by CR LF.
+  std::optional<std::u16string> AppendLine(const std::u16string &line);
+
+  // Writes the line where the next line goes without counting it yet: the
+  // line of a rename, written before the rename is made, so that a process
+  // killed between the two has still logged it. CommitAhead counts it once
+  // the rename is made; otherwise the next line is written over it (the
+  // "Error renaming: " line of the same entry covers it whole), and Close
+  // cuts off whatever was never counted.
+  std::optional<std::u16string> WriteAhead(const std::u16string &line);
+  void CommitAhead();
+
+  // Pushes written data to the disk when a second has passed since the last
+  // time. Cheap when there is nothing to do.
+  void SyncIfDue();
+  // Pushes written data to the disk now.
+  std::optional<std::u16string> Sync();
+  // Syncs and closes. Returns the first error of the file's life, if any.
+  std::optional<std::u16string> Close();
+  // The first error of the file's life.
+  const std::optional<std::u16string> &Error() const { return error_; }
+
+ private:
+  std::optional<std::u16string> Fail(const char16_t *what, int systemError);
+  // Writes bytes at offset size_ (Write counts them, WriteAhead does not).
+  std::optional<std::u16string> WriteAt(std::string_view bytes);
+  // Cuts the file back to size_.
+  void CutToSize();
+
+  std::u16string path_;
+  intptr_t handle_ = -1;  // the file descriptor, or the HANDLE on Windows
+  uint64_t size_ = 0;
+  uint64_t ahead_ = 0;   // bytes written ahead of size_, not counted yet
+  uint64_t extent_ = 0;  // the furthest end written
+  bool unsynced_ = false;
+  std::chrono::steady_clock::time_point lastSync_{};
+  std::optional<std::u16string> error_;
+};
+
+// How long written lines may wait before they are pushed to the disk.
+inline constexpr std::chrono::milliseconds kRunLogSyncInterval{1000};
+
+// A new dated file in folder (the folder and its parents made first):
+// prefix, date and time, ".log" (DatedLogFileName); when that file exists
+// already, the same name with " (2)", " (3)", ... before ".log", so no other
+// file is ever overwritten. name receives the file's path, or the folder's
+// when the folder cannot be made.
+std::optional<std::u16string> CreateDatedLogFile(RunLogFile &file, const std::u16string &prefix,
+                                                 const std::u16string &folder, std::u16string &name);
+
+}  // namespace kestrin

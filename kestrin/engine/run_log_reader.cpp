@@ -1,0 +1,148 @@
+#include "run_log_reader.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/file_system.h"
+#include "text_log.h"
+#ifdef _WIN32
+#include "platform/win32_paths.h"
+#else
+#include "platform/native_names.h"
+#endif
+
+namespace kestrin {
+namespace {
+
+constexpr std::u16string_view kRenamedHead = u"Renamed: ";
+constexpr std::u16string_view kArrow = u" -> ";
+
+std::FILE *OpenForReading(const std::u16string &path) {
+#ifdef _WIN32
+  return _wfopen(platform::ToWin32Path(path).c_str(), L"rb");
+#else
+  return std::fopen(platform::ToNativeName(path).c_str(), "rbe");
+#endif
+}
+
+// On Windows a name can never hold these; in a log line they stand for what
+// the code page could not hold (older logs carry no marker for it).
+bool HoldsCharacterNoNameCanHold(std::u16string_view name) {
+#ifdef _WIN32
+  return name.find_first_of(u"?*<>|\":") != std::u16string_view::npos;
+#else
+  (void)name;
+  return false;
+#endif
+}
+
+}  // namespace
+
+bool EntryExists(const std::u16string &path) {
+  return platform::FileExists(path) || platform::FolderExists(path);
+}
+
+std::optional<LoggedRename> ParseRenamedLine(const std::u16string &line, bool exact) {
+  if (!line.starts_with(kRenamedHead)) return std::nullopt;
+  LoggedRename rename;
+  rename.line = line;
+  rename.exact = exact;
+  const std::u16string_view rest = std::u16string_view(line).substr(kRenamedHead.size());
+  size_t folderEnd = rest.size();
+  while (folderEnd > 0 && !platform::IsPathDelimiter(rest[folderEnd - 1])) --folderEnd;
+  rename.folder = std::u16string(rest.substr(0, folderEnd));
+  const std::u16string_view names = rest.substr(folderEnd);
+  for (size_t at = names.find(kArrow); at != std::u16string_view::npos; at = names.find(kArrow, at + 1)) {
+    RenameSplit split{std::u16string(names.substr(0, at)), std::u16string(names.substr(at + kArrow.size()))};
+    if (split.name.empty() || split.newName.empty()) continue;
+    if (HoldsCharacterNoNameCanHold(split.name) || HoldsCharacterNoNameCanHold(split.newName)) {
+      rename.exact = false;
+      continue;
+    }
+    rename.splits.push_back(std::move(split));
+  }
+  if (rename.folder.empty() || !platform::IsFullPath(rename.folder) || rename.splits.empty())
+    rename.exact = false;
+  return rename;
+}
+
+std::optional<std::u16string> ReadRunLog(const std::u16string &path, RunLogContent &content) {
+  content = RunLogContent{path, {}};
+  std::FILE *file = OpenForReading(path);
+  if (!file) return u"Cannot open file \"" + path + u"\". " + platform::ErrorText(errno);
+  std::string bytes;
+  char buffer[65536];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, got);
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno;
+  std::fclose(file);
+  if (failed) return u"Cannot read file \"" + path + u"\". " + platform::ErrorText(error);
+
+  size_t lineNumber = 0;
+  for (size_t start = 0; start < bytes.size();) {
+    size_t end = bytes.find('\n', start);
+    const size_t next = end == std::string::npos ? bytes.size() : end + 1;
+    if (end == std::string::npos) end = bytes.size();
+    if (end > start && bytes[end - 1] == '\r') --end;
+    ++lineNumber;
+    bool exact = true;
+    const std::u16string line = DecodeLogLine(std::string_view(bytes).substr(start, end - start), exact);
+    if (std::optional<LoggedRename> rename = ParseRenamedLine(line, exact)) {
+      rename->lineNumber = lineNumber;
+      content.renames.push_back(std::move(*rename));
+    }
+    start = next;
+  }
+  return std::nullopt;
+}
+
+RenameResolution ResolveRename(const LoggedRename &rename,
+                               const std::function<bool(const std::u16string &)> &exists,
+                               const RenameSplit **split) {
+  *split = nullptr;
+  if (!rename.exact) return RenameResolution::NotExact;
+  if (rename.splits.size() == 1) {
+    *split = &rename.splits.front();
+    return exists(rename.folder + rename.splits.front().newName) ? RenameResolution::Resolved
+                                                                 : RenameResolution::Gone;
+  }
+  int found = 0;
+  for (const RenameSplit &candidate : rename.splits) {
+    if (!exists(rename.folder + candidate.newName)) continue;
+    ++found;
+    *split = &candidate;
+  }
+  if (found == 1) return RenameResolution::Resolved;
+  *split = nullptr;
+  return found == 0 ? RenameResolution::Gone : RenameResolution::Ambiguous;
+}
+
+std::optional<std::u16string> LoadRunLogRecords(const std::u16string &path, std::vector<TLogRecord> &records) {
+  RunLogContent content;
+  if (std::optional<std::u16string> error = ReadRunLog(path, content)) return error;
+  for (const LoggedRename &rename : content.renames) {
+    const RenameSplit *split = nullptr;
+    RenameResolution resolution = ResolveRename(rename, EntryExists, &split);
+    if (resolution == RenameResolution::Gone && rename.splits.size() > 1) {
+      // Undone already, perhaps: the entry under its old name tells which.
+      const RenameSplit *undone = nullptr;
+      int found = 0;
+      for (const RenameSplit &candidate : rename.splits)
+        if (EntryExists(rename.folder + candidate.name)) ++found, undone = &candidate;
+      if (found == 1) split = undone;
+      else resolution = RenameResolution::Ambiguous;  // never guessed
+    }
+    if (resolution == RenameResolution::NotExact || resolution == RenameResolution::Ambiguous) {
+      const std::u16string why = resolution == RenameResolution::NotExact
+                                     ? u"Not loaded: the line cannot name its files exactly: "
+                                     : u"Not loaded: the line can be read in more than one way: ";
+      records.push_back(MakeLogRecord(why + rename.line, {}, {}, {}, LogEntryKind::Message));
+      continue;
+    }
+    if (!split) split = &rename.splits.front();  // the only split: its entry has gone
+    records.push_back(MakeLogRecord({}, rename.folder, split->name, split->newName, LogEntryKind::Renamed));
+  }
+  return std::nullopt;
+}
+
+}  // namespace kestrin

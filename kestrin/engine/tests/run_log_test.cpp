@@ -1,0 +1,340 @@
+// The run log file written as the run goes, its exact names, reading it back
+// and undoing whole runs from it.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "run_log_file.h"
+#include "run_log_reader.h"
+#include "run_log_undo.h"
+#include "test_support.h"
+#include "text_log.h"
+
+namespace kestrin {
+namespace {
+
+using testing::kSep;
+using testing::PathFrom;
+using testing::PathText;
+using testing::ReadBytes;
+using testing::RecordingHost;
+using testing::Sep;
+using testing::TempFolder;
+using testing::Utf16;
+using testing::Utf8;
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+class RunLogTest : public ::testing::Test {
+ protected:
+  RunLogTest() : engine(temp.folder() + u"logs") {
+    root = temp.MakeFolder("tree");
+    host.folders = {Utf16(Root())};
+  }
+  ~RunLogTest() override { std::setlocale(LC_ALL, "C"); }
+  std::string Root() const { return PathText(root) + kSep; }
+  std::string At(const std::string &relative) const { return Root() + Sep(relative); }
+  std::string LogText() const { return ReadBytes(PathFrom(Utf8(engine.LogFileName()))); }
+  void Make(const std::string &relative, const std::string &content = {}) {
+    temp.MakeFile("tree/" + relative, content);
+  }
+  // Every file and folder below the tree with its content, sorted.
+  std::vector<std::string> Snapshot() const {
+    std::vector<std::string> entries;
+    for (const auto &entry : fs::recursive_directory_iterator(root)) {
+      std::string line = PathText(fs::relative(entry.path(), root));
+      if (entry.is_regular_file()) line += " = " + ReadBytes(entry.path());
+      entries.push_back(line);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+  }
+  std::vector<RunLogContent> Logs(std::vector<std::u16string> paths) {
+    std::vector<RunLogContent> logs(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) EXPECT_FALSE(ReadRunLog(paths[i], logs[i]));
+    SortNewestFirst(logs);
+    return logs;
+  }
+
+  TempFolder temp;
+  fs::path root;
+  RenameEngine engine;
+  RecordingHost host;
+};
+
+// Records every line an undo reports.
+struct RecordingUndoHost : UndoHost {
+  std::vector<std::string> lines;
+  std::vector<UndoFault> faults;
+  void LineDone(const UndoLineOutcome &outcome) override {
+    lines.push_back(Utf8(outcome.line));
+    faults.push_back(outcome.fault);
+  }
+};
+
+TEST(EncodeLogLine, NamesAreExactWhateverTheLocaleAndInexactLinesAreMarked) {
+  struct Case {
+    std::u16string line;
+    bool exact;
+  };
+#ifdef _WIN32
+  if (GetACP() != 1252) GTEST_SKIP() << "ANSI code page " << GetACP();
+  const Case cases[] = {
+      {u"Renamed: C:\\x\\caf\u00E9%20x -> caf\u00E9 x", true},
+      {u"Renamed: C:\\x\\\u4E2D%20y -> \u4E2D y", false},  // not in code page 1252
+      {u"Renamed: C:\\x\\\u0151%20z -> \u0151 z", false},  // no best-fit "o" either
+      {u"Error renaming: C:\\x\\a%0Ab -> a\nb", false},
+  };
+  EXPECT_EQ(EncodeLogLine(cases[1].line), "Inexact: Renamed: C:\\x\\?%20y -> ? y");
+  EXPECT_EQ(EncodeLogLine(cases[2].line), "Inexact: Renamed: C:\\x\\?%20z -> ? z");
+  EXPECT_EQ(EncodeLogLine(cases[0].line), "Renamed: C:\\x\\caf\xE9%20x -> caf\xE9 x");
+#else
+  const Case cases[] = {
+      {u"Renamed: /x/caf\u00E9%20x -> caf\u00E9 x", true},
+      {u"Renamed: /x/\u4E2D \U0001F3B5%20y -> \u4E2D \U0001F3B5 y", true},
+      {u"Renamed: /x/raw\xDCE9%20z -> raw\xDCE9 z", true},  // a byte that is not UTF-8
+      {u"Renamed: /a\nb/x%20y -> x y", false},              // a folder with a line feed
+  };
+  for (const char *locale : {"C", "C.UTF-8"}) {
+    ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr);
+    EXPECT_EQ(EncodeLogLine(cases[0].line), "Renamed: /x/caf\xC3\xA9%20x -> caf\xC3\xA9 x") << locale;
+    EXPECT_EQ(EncodeLogLine(cases[2].line), "Renamed: /x/raw\xE9%20z -> raw\xE9 z") << locale;
+    EXPECT_EQ(EncodeLogLine(cases[3].line), "Inexact: Renamed: /a\u240Ab/x%20y -> x y") << locale;
+  }
+  std::setlocale(LC_ALL, "C");
+#endif
+  for (const Case &c : cases) {
+    bool exact = !c.exact;
+    const std::u16string back = DecodeLogLine(EncodeLogLine(c.line), exact);
+    EXPECT_EQ(exact, c.exact) << Utf8(c.line);
+    if (c.exact) {
+      EXPECT_EQ(back, c.line);
+    }
+    EXPECT_FALSE(back.starts_with(kInexactLineMarker));
+  }
+}
+
+TEST_F(RunLogTest, EveryLineIsInTheRunsFileBeforeTheNextEntry) {
+  for (int i = 0; i < 20; ++i) Make("f%20" + std::to_string(i));
+  Make("sub%20dir/in%20side");
+  std::u16string fileDuringRun;
+  int checks = 0;
+  host.onMessages = [&](RecordingHost &, int) {
+    // The run's own file from its start, holding every line so far.
+    fileDuringRun = engine.LogFileName();
+    EXPECT_TRUE(fileDuringRun.ends_with(u".log"));
+    EXPECT_EQ(ReadBytes(PathFrom(Utf8(fileDuringRun))), engine.GetTextLog().FileBytes());
+    ++checks;
+  };
+  EXPECT_EQ(engine.Run(host).outcome, RunOutcome::Completed);
+  EXPECT_GT(checks, 20);
+  EXPECT_EQ(engine.LogFileName(), fileDuringRun);
+  EXPECT_EQ(engine.GetTextLog().Lines().size(), 22u);
+  // The end-of-run content, as saving the whole text log gives it.
+  EXPECT_EQ(LogText(), engine.GetTextLog().FileBytes());
+  const fs::path saved = temp.path() / "whole.log";
+  EXPECT_FALSE(engine.GetTextLog().SaveToFile(Utf16(PathText(saved))));
+  EXPECT_EQ(LogText(), ReadBytes(saved));
+}
+
+TEST(RunLogFile, ALineWrittenAheadCountsOnlyOnceCommitted) {
+  TempFolder temp;
+  const std::u16string path = temp.folder() + u"run.log";
+  RunLogFile file;
+  ASSERT_FALSE(file.Open(path, RunLogFile::Mode::CreateNew));
+  EXPECT_FALSE(file.WriteAhead(u"Renamed: /t/a%20 -> a "));
+  EXPECT_EQ(ReadBytes(temp.path() / "run.log"), "Renamed: /t/a%20 -> a \r\n");  // there if killed now
+  file.CommitAhead();
+  EXPECT_FALSE(file.WriteAhead(u"Renamed: /t/long%20name -> long name"));
+  EXPECT_FALSE(file.AppendLine(u"Error renaming: /t/long%20name -> long name"));  // covers it
+  EXPECT_FALSE(file.WriteAhead(u"Renamed: /t/b%20 -> b "));  // never committed
+  EXPECT_FALSE(file.Close());
+  EXPECT_EQ(ReadBytes(temp.path() / "run.log"),
+            "Renamed: /t/a%20 -> a \r\nError renaming: /t/long%20name -> long name\r\n");
+  bool exists = false;
+  EXPECT_TRUE(file.Open(path, RunLogFile::Mode::CreateNew, &exists));
+  EXPECT_TRUE(exists);
+}
+
+TEST_F(RunLogTest, UndoDuringASecondRunGoesIntoThatRunsFile) {
+  Make("first%20one");
+  engine.Run(host);
+  const std::u16string firstLog = engine.LogFileName();
+  const std::string firstText = LogText();
+  TLogRecord first = host.records.at(0);
+
+  Make("second%20one");
+  bool undone = false;
+  host.onMessages = [&](RecordingHost &, int) {
+    if (undone) return;
+    undone = true;
+    const UndoResult result = engine.UndoDoThisRename(first);
+    EXPECT_EQ(result.outcome, UndoOutcome::Renamed);
+    EXPECT_FALSE(result.saveError);
+  };
+  engine.Run(host);
+  EXPECT_TRUE(undone);
+  EXPECT_NE(engine.LogFileName(), firstLog);
+  EXPECT_EQ(ReadBytes(PathFrom(Utf8(firstLog))), firstText);
+  // The undo's line first (it came during the count pass), then the run's.
+  EXPECT_TRUE(LogText().starts_with("Renamed: " + Root() + "first one -> first%20one\r\n")) << LogText();
+  EXPECT_NE(LogText().find("Renamed: " + Root() + "second%20one -> second one\r\n"), std::string::npos);
+  EXPECT_EQ(LogText(), engine.GetTextLog().FileBytes());
+
+  // After the run an undo adds its line to the end of the same file.
+  EXPECT_EQ(engine.UndoDoThisRename(host.records.back()).outcome, UndoOutcome::Renamed);
+  EXPECT_EQ(LogText(), engine.GetTextLog().FileBytes());
+  EXPECT_EQ(ReadBytes(PathFrom(Utf8(firstLog))), firstText);
+}
+
+TEST_F(RunLogTest, AHostThatNeedsARunLogRenamesNothingWithoutOne) {
+  struct NeedsLog : RecordingHost {
+    bool RunsOnlyWithRunLog() override { return true; }
+  } needy;
+  needy.folders = host.folders;
+  temp.MakeFile("blocker");
+  engine.SetLogFolder(temp.folder() + u"blocker/logs");
+  Make("x%20y");
+  const RunResult result = engine.Run(needy);
+  EXPECT_EQ(result.outcome, RunOutcome::LogSaveFailed);
+  EXPECT_TRUE(result.notStarted);
+  EXPECT_NE(Utf8(result.errorMessage).find("Cannot create file \"" + PathText(temp.path() / "blocker")),
+            std::string::npos) << Utf8(result.errorMessage);
+  EXPECT_EQ(temp.Names("tree"), (Names{"x%20y"}));
+  // The window's run goes on as before.
+  EXPECT_EQ(engine.Run(host).outcome, RunOutcome::Completed);
+  EXPECT_EQ(temp.Names("tree"), (Names{"x y"}));
+}
+
+TEST(ParseRenamedLine, FolderIsCertainAndNamesHoldingTheArrowGiveEveryReading) {
+  const std::u16string folder = Utf16(Sep("/t/a -> b/"));
+#ifdef _WIN32
+  const std::u16string full = u"C:" + folder;
+#else
+  const std::u16string full = folder;
+#endif
+  struct Case {
+    std::u16string line;
+    bool exact;
+    std::vector<std::pair<std::u16string, std::u16string>> splits;
+  };
+  const Case cases[] = {
+      {u"Renamed: " + full + u"x%20y -> x y", true, {{u"x%20y", u"x y"}}},
+#ifdef _WIN32
+      // No Windows name holds '>' or '?': what the code page could not hold.
+      {u"Renamed: " + full + u"p -> q%20r -> p -> q r", false, {}},
+      {u"Renamed: " + full + u"?%20y -> ? y", false, {}},
+#else
+      {u"Renamed: " + full + u"p -> q%20r -> p -> q r", true,
+       {{u"p", u"q%20r -> p -> q r"}, {u"p -> q%20r", u"p -> q r"}, {u"p -> q%20r -> p", u"q r"}}},
+#endif
+      {u"Renamed: relative" + folder + u"x%20y -> x y", false, {{u"x%20y", u"x y"}}},
+  };
+  for (const Case &c : cases) {
+    const std::optional<LoggedRename> rename = ParseRenamedLine(c.line, true);
+    ASSERT_TRUE(rename) << Utf8(c.line);
+    EXPECT_EQ(rename->exact, c.exact) << Utf8(c.line);
+    if (c.exact) {
+      EXPECT_EQ(rename->folder, full);
+    }
+    std::vector<std::pair<std::u16string, std::u16string>> splits;
+    for (const RenameSplit &split : rename->splits) splits.emplace_back(split.name, split.newName);
+    EXPECT_EQ(splits, c.splits) << Utf8(c.line);
+  }
+  EXPECT_FALSE(ParseRenamedLine(u"Found: " + full + u"x%20y -> x y", true));
+  EXPECT_FALSE(ParseRenamedLine(u"Error renaming: " + full + u"x%20y -> x y", true));
+  EXPECT_FALSE(ParseRenamedLine(u"Renamed: " + full + u"x%20y -> x y", false)->exact);
+}
+
+TEST_F(RunLogTest, UndoOfTwoRunsReversesChainsAndFoldersNewestFirst) {
+  Make("a%2541", "chain");         // run 1: a%41, run 2: aA
+  Make("d%20one/x%20y", "inside");  // a folder renamed with its child
+  Make("d%20one/keep", "kept");
+  const std::vector<std::string> before = Snapshot();
+  engine.Run(host);
+  const std::u16string firstLog = engine.LogFileName();
+  engine.Run(host);
+  const std::u16string secondLog = engine.LogFileName();
+  EXPECT_EQ(temp.Names("tree"), (Names{"aA", "d one"}));
+  EXPECT_EQ(temp.Names("tree/d one"), (Names{"keep", "x y"}));
+
+  // Given oldest first, taken newest first; the plan sees the chain through.
+  const std::vector<RunLogContent> logs = Logs({firstLog, secondLog});
+  const UndoCounts plan = PlanUndo(logs);
+  EXPECT_EQ(plan.renames, 4u);
+  EXPECT_EQ(plan.undone, 4u);
+  EXPECT_EQ(temp.Names("tree"), (Names{"aA", "d one"}));  // the plan renames nothing
+
+  RecordingUndoHost undo;
+  const UndoCounts done = CarryOutUndo(logs, undo);
+  EXPECT_EQ(done.undone, 4u);
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(undo.lines.front(), "Renamed: " + Root() + "aA -> a%41");
+  EXPECT_EQ(undo.lines.back(), "Renamed: " + Root() + "a%41 -> a%2541");
+}
+
+TEST_F(RunLogTest, UndoNeverTouchesWhatTookANameBackNorWhatIsBelowIt) {
+  Make("a%2541", "renamed twice");
+  engine.Run(host);
+  const std::u16string firstLog = engine.LogFileName();
+  engine.Run(host);
+  const std::u16string secondLog = engine.LogFileName();
+  // Someone makes a%41 anew: the second run's line cannot be undone, and the
+  // first run's line must not rename the newcomer to a%2541.
+  Make("a%41", "newcomer");
+  const std::vector<RunLogContent> logs = Logs({firstLog, secondLog});
+  const UndoCounts plan = PlanUndo(logs);
+  EXPECT_EQ(plan.faults[size_t(UndoFault::TargetExists)], 1u);
+  EXPECT_EQ(plan.faults[size_t(UndoFault::Blocked)], 1u);
+  RecordingUndoHost undo;
+  EXPECT_EQ(CarryOutUndo(logs, undo).undone, 0u);
+  EXPECT_EQ(undo.faults, (std::vector<UndoFault>{UndoFault::TargetExists, UndoFault::Blocked}));
+  EXPECT_EQ(undo.lines[0], "Error renaming: " + Root() + "aA -> a%41");
+  EXPECT_EQ(ReadBytes(root / "a%41"), "newcomer");
+  EXPECT_EQ(ReadBytes(root / "aA"), "renamed twice");
+}
+
+#ifndef _WIN32  // Windows names cannot hold '>'
+TEST_F(RunLogTest, AmbiguousLineIsReportedAndNeverGuessed) {
+  Make("p -> q%20r", "one");
+  engine.Run(host);
+  EXPECT_EQ(temp.Names("tree"), (Names{"p -> q r"}));
+  // Read back, the disk tells which reading is right.
+  std::vector<TLogRecord> records;
+  ASSERT_FALSE(LoadRunLogRecords(engine.LogFileName(), records));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0], MakeLogRecord({}, Utf16(Root()), u"p -> q%20r", u"p -> q r", LogEntryKind::Renamed));
+
+  Make("q r", "two");  // now a second reading names an entry too
+  records.clear();
+  ASSERT_FALSE(LoadRunLogRecords(engine.LogFileName(), records));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_FALSE(records[0].IsFileEntry);
+  EXPECT_EQ(records[0].ImageIndex, kImageFailed);
+  RecordingUndoHost undo;
+  EXPECT_EQ(CarryOutUndo(Logs({engine.LogFileName()}), undo).undone, 0u);
+  EXPECT_EQ(undo.faults, (std::vector<UndoFault>{UndoFault::Ambiguous}));
+  EXPECT_EQ(temp.Names("tree"), (Names{"p -> q r", "q r"}));
+}
+
+#endif  // !_WIN32
+
+TEST_F(RunLogTest, LoadedRecordsUndoAndRedoLikeTheRunsOwn) {
+  Make("x%20y", "x");
+  Make("e%0Af");  // refused: an error line, not loaded
+  engine.Run(host);
+  RenameEngine later(temp.folder() + u"logs");
+  std::vector<TLogRecord> records;
+  ASSERT_FALSE(LoadRunLogRecords(engine.LogFileName(), records));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0], host.records.at(0).OriginalName == u"x%20y" ? host.records[0] : host.records[1]);
+  EXPECT_EQ(later.UndoDoThisRename(records[0]).outcome, UndoOutcome::Renamed);
+  EXPECT_TRUE(temp.Exists("tree/x%20y"));
+  EXPECT_TRUE(LoadRunLogRecords(temp.folder() + u"missing.log", records));
+}
+
+}  // namespace
+}  // namespace kestrin
