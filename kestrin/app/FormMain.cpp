@@ -488,8 +488,7 @@ bool TFormMain::OpenRunLog(const QString &path) {
     return false;
   }
   // During a run the lines join the run's own, in the order they come.
-  if (Running_) PendingLog_.insert(PendingLog_.end(), records.begin(), records.end());
-  else LogModel_->AppendAll(records);
+  AddLogLines(records);
   return true;
 }
 

@@ -72,6 +72,15 @@ void TWindowRunHost::AddLogEntry(const TLogRecord &record) {
   }
 }
 
+void TWindowRunHost::AddLogLines(std::vector<TLogRecord> &lines) {
+  if (Running_) {
+    PendingLog_.insert(PendingLog_.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+    lines.clear();
+  } else {
+    AppendLogLines(lines);
+  }
+}
+
 void TWindowRunHost::FlushPendingLog() {
   if (PendingLog_.empty()) return;
   AppendLogLines(PendingLog_);

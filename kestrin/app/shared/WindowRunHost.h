@@ -38,6 +38,9 @@ class TWindowRunHost : public RunHost {
   bool StopRequested() override { return StopRequested_; }
   // "Clear The Log": lines the walk found before it go too.
   void DiscardPendingLog() { PendingLog_.clear(); }
+  // Lines from elsewhere (a run log opened): during a run they join the
+  // run's own in the order they come, otherwise they go to the view at once.
+  void AddLogLines(std::vector<TLogRecord> &lines);
 
  protected:
   // What the view does.
