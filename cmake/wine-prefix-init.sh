@@ -27,7 +27,29 @@ made() {
     [ "$(wc -c <"$WINEPREFIX/system.reg" 2>/dev/null || echo 0)" -gt 100000 ]
 }
 
+# Windows that tests open need a screen: the Wine server's desktop takes the
+# X display it starts with, so a virtual one (Xvfb) is started for the test
+# run and named in $WINEPREFIX.display, where wine-run.sh finds it.
+start_display() {
+  [ -n "${DISPLAY:-}" ] && return 0
+  command -v Xvfb >/dev/null 2>&1 || return 0
+  if [ -f "$WINEPREFIX.display" ] && kill -0 "$(cut -d' ' -f2 "$WINEPREFIX.display")" 2>/dev/null; then
+    DISPLAY=$(cut -d' ' -f1 "$WINEPREFIX.display"); export DISPLAY; return 0
+  fi
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 9>&- &
+    sleep 1
+    if kill -0 $! 2>/dev/null; then
+      echo ":$n $!" >"$WINEPREFIX.display"
+      DISPLAY=":$n"; export DISPLAY
+      return 0
+    fi
+  done
+}
+
 start_server() {
+  start_display
   wineserver -p </dev/null >/dev/null 2>&1 9>&-
   # Wine's background programs (services and the like) start now, away from
   # ctest's output: started by the first test program they would inherit its

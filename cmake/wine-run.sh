@@ -11,6 +11,10 @@ if [ -z "${WINEPREFIX:-}" ]; then
   [ -n "$WINEPREFIX" ] || WINEPREFIX="$dir/wineprefix"
 fi
 export WINEPREFIX
+# The screen of the test run's Wine server (wine-prefix-init.sh), if any.
+if [ -z "${DISPLAY:-}" ] && [ -f "$WINEPREFIX.display" ]; then
+  DISPLAY=$(cut -d' ' -f1 "$WINEPREFIX.display"); export DISPLAY
+fi
 export WINEDEBUG=-all
 # No Mono, Gecko or desktop menu entries: the tests need none.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"

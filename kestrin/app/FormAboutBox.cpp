@@ -11,24 +11,17 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "AboutTexts.h"
 #include "FormAboutDefs.h"
 #include "HelperCorvantis.h"
 
 namespace {
 
-constexpr int ClientWidth = 404, ClientHeight = 472;
-constexpr int LogoPanelHeight = 154;  // the 400 by 150 logo in a 2-pixel frame
-constexpr int FaderIntervalMs = 33;    // milliseconds
-constexpr int FadeOutDecrement = 15;
+constexpr int ClientWidth = kestrin::AboutClientWidth, ClientHeight = kestrin::AboutClientHeight;
+constexpr int LogoPanelHeight = kestrin::AboutLogoPanelHeight;  // the 400 by 150 logo in a 2-pixel frame
 
-// A colour as one integer, the way the fader compares and brightens it:
-// red in the lowest byte, then green, then blue.
-uint32_t ColorValue(QColor c) { return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16; }
-QColor FromColorValue(uint32_t v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
-
-// The tick from which each line brightens: copyright at once, then one line
-// every third tick.
-constexpr int FirstTick[TFormAboutBox::LineCount] = {1, 4, 7, 10, 13, 16};
+kestrin::TColorValue ColorValue(QColor c) { return kestrin::ColorValue(c.red(), c.green(), c.blue()); }
+QColor FromColorValue(kestrin::TColorValue v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
 
 QString ProgramFile() { return QCoreApplication::applicationFilePath(); }
 
@@ -105,7 +98,7 @@ TFormAboutBox::TFormAboutBox(TFormAbout &about, QWidget *owner)
     if (About_.OnDecline) About_.OnDecline(&About_);
   });
 
-  Fader_.setInterval(FaderIntervalMs);
+  Fader_.setInterval(kestrin::TAboutFader::Interval);
   connect(&Fader_, &QTimer::timeout, this, &TFormAboutBox::FaderTimer);
   FadeOut_.setInterval(10);
   connect(&FadeOut_, &QTimer::timeout, this, &TFormAboutBox::FadeOutStep);
@@ -156,6 +149,7 @@ void TFormAboutBox::Arrange(bool compact) {
     screen = QGuiApplication::screens()[About_.MonitorNo - 1];
   if (screen) move(screen->geometry().center() - rect().center());
 
+  Fader_State_.Start();
   Ticks_ = 0;
   Fader_.start();
 }
@@ -168,15 +162,13 @@ void TFormAboutBox::SetLineColor(int line, QColor color) {
 }
 
 void TFormAboutBox::FaderTimer() {
-  ++Ticks_;
-  const uint32_t target = ColorValue(About_.FontLinksColor);
-  for (int i = 0; i < LineCount; ++i) {
-    if (Ticks_ < FirstTick[i]) continue;
-    const uint32_t value = ColorValue(Colors_[i]);
-    // The last step stops at the target, the colour that hovering and
-    // leaving the line return it to, so all lines end alike.
-    if (value < target) SetLineColor(i, FromColorValue(std::min(value + 0x1A1A1A, target)));
-  }
+  // The arithmetic is the shared fader's; the colours a line shows may also
+  // have changed by hovering, so the fader starts from what is shown.
+  for (int i = 0; i < LineCount; ++i) Fader_State_.SetColor(i, ColorValue(Colors_[i]));
+  Fader_State_.Tick(ColorValue(About_.FontLinksColor));
+  Ticks_ = Fader_State_.Ticks();
+  for (int i = 0; i < LineCount; ++i)
+    if (Fader_State_.Color(i) != ColorValue(Colors_[i])) SetLineColor(i, FromColorValue(Fader_State_.Color(i)));
 }
 
 void TFormAboutBox::CloseBox() {
@@ -189,11 +181,14 @@ void TFormAboutBox::CloseBox() {
 }
 
 void TFormAboutBox::FadeOutStep() {
-  if (Opacity_ >= 20) {
-    Opacity_ -= FadeOutDecrement;
+  kestrin::TAboutFadeOut fade;
+  fade.SetOpacity(Opacity_);
+  const bool more = fade.Step();
+  if (fade.Opacity() != Opacity_) {
+    Opacity_ = fade.Opacity();
     setWindowOpacity(Opacity_ / 255.0);
     repaint();
-    if (Opacity_ >= 20) return;
+    if (more) return;
   }
   FadeOut_.stop();
   hide();
@@ -202,14 +197,13 @@ void TFormAboutBox::FadeOutStep() {
 }
 
 QString TFormAboutBox::LineURL(int line) const {
-  switch (line) {
-    case LineHomePage: return About_.HomePage;
-    case LineEmail: return About_.Email;
-    case LineAdditional1: return About_.AdditionalURL1;
-    case LineAdditional2: return About_.AdditionalURL2;
-    case LineAdditional3: return About_.AdditionalURL3;
-    default: return {};
-  }
+  kestrin::TAboutTexts texts;
+  texts.HomePage = About_.HomePage.toStdU16String();
+  texts.Email = About_.Email.toStdU16String();
+  texts.AdditionalURL1 = About_.AdditionalURL1.toStdU16String();
+  texts.AdditionalURL2 = About_.AdditionalURL2.toStdU16String();
+  texts.AdditionalURL3 = About_.AdditionalURL3.toStdU16String();
+  return QString::fromStdU16String(kestrin::AboutLineURL(texts, static_cast<kestrin::TAboutLine>(line)));
 }
 
 void TFormAboutBox::OpenLine(int line) {
@@ -220,9 +214,8 @@ void TFormAboutBox::OpenLine(int line) {
   if (!allow) return;
   if (line == LineEmail) {
     const QString program = ProgramFile();
-    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + url + QStringLiteral("?subject=") +
-                                   GetFileDescription(program) + u' ' + GetFileVersionString(program) +
-                                   QStringLiteral("&body=")));
+    QDesktopServices::openUrl(QUrl(QString::fromStdU16String(kestrin::MailtoAddress(
+        url.toStdU16String(), GetFileDescription(program).toStdU16String(), GetFileVersionString(program).toStdU16String()))));
   } else {
     QDesktopServices::openUrl(QUrl(url));
   }

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <array>
 
+#include "AboutTexts.h"
+
 class QPlainTextEdit;
 class QPushButton;
 class TFormAbout;
@@ -58,6 +60,7 @@ class TFormAboutBox : public QWidget {
   std::array<QLabel *, LineCount> Lines_{};
   std::array<QColor, LineCount> Colors_{};
   QTimer Fader_;
+  kestrin::TAboutFader Fader_State_;
   QTimer FadeOut_;
   int Ticks_ = 0;
   int Opacity_ = 255;

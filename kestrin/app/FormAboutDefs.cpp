@@ -2,11 +2,13 @@
 
 #include <QWidget>
 
+#include "AboutTexts.h"
 #include "FormAboutBox.h"
 
 TFormAbout::TFormAbout(QObject *owner) : QObject(owner) {
   FontProgramName = QFont(QStringLiteral("Verdana"), 14, QFont::Bold);
-  FontLinksColorHot = QColor(0x00, 0x66, 0xCC);  // the usual hot-light blue
+  const kestrin::TColorValue hot = kestrin::LinksColorHot;
+  FontLinksColorHot = QColor(hot & 0xFF, (hot >> 8) & 0xFF, (hot >> 16) & 0xFF);
 }
 
 TFormAbout::~TFormAbout() { delete Box_; }

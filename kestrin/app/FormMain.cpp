@@ -20,12 +20,14 @@
 #include <QTreeView>
 
 #include "AnchorLayout.h"
-#include "control_characters.h"
+#include "LogLines.h"
 #include "FormAboutDefs.h"
 #include "HelperCorvantis.h"
 #include "KestrinApplication.h"
 #include "ResourceIcons.h"
 #include "VantrelDefs.h"
+#include "VersionTexts.h"
+#include "IniFile.h"
 #include "run_log_reader.h"
 
 namespace {
@@ -90,6 +92,7 @@ QTreeView *MakeView(QWidget *parent, const char *name) {
 
 TFormMain::TFormMain(TKestrinPaths paths, QWidget *parent)
     : QMainWindow(parent),
+      TWindowRunHost(Engine_),
       SettingsFile_(paths.SettingsFile.isEmpty() ? DefaultSettingsFile() : paths.SettingsFile),
       Engine_(paths.LogFolder.toStdU16String()) {
   setObjectName(QStringLiteral("FormMain"));
@@ -244,7 +247,7 @@ void TFormMain::CreateControls() {
 
   Folders = MakeView(Splitter, "Folders");
   Folders->setMinimumHeight(FolderViewMinimumHeight);
-  FolderModel_ = new TFolderListModel({QStringLiteral("Folders")}, this);
+  FolderModel_ = new TFolderListModel({QString::fromStdU16String(std::u16string(kestrin::FolderColumnTitle))}, this);
   FolderModel_->OnGetText = &TFormMain::FoldersGetText;
   FolderModel_->OnGetImageIndex = &TFormMain::MyTreeGetImageIndex;
   FolderModel_->OnFreeNode = &TFormMain::MyTreeFreeNode;
@@ -257,9 +260,10 @@ void TFormMain::CreateControls() {
 
   VirtualStringTreeLog = MakeView(Splitter, "VirtualStringTreeLog");
   VirtualStringTreeLog->setMinimumHeight(LogViewMinimumHeight);
-  LogModel_ = new TLogModel({QStringLiteral("Folder"), QStringLiteral("Original Filename"),
-                             QStringLiteral("New Filename")},
-                            this);
+  QStringList logColumns;
+  for (const std::u16string_view title : kestrin::LogColumnTitles)
+    logColumns << QString::fromStdU16String(std::u16string(title));
+  LogModel_ = new TLogModel(logColumns, this);
   LogModel_->OnGetText = &TFormMain::VirtualStringTreeLogGetText;
   LogModel_->OnGetImageIndex = &TFormMain::VirtualStringTreeLogGetImageIndex;
   LogModel_->OnFreeNode = &TFormMain::VirtualStringTreeLogFreeNode;
@@ -271,9 +275,7 @@ void TFormMain::CreateControls() {
   logHeader->setStretchLastSection(false);
   logHeader->setSectionsMovable(true);
   logHeader->setSectionResizeMode(QHeaderView::Interactive);
-  logHeader->resizeSection(0, 239);
-  logHeader->resizeSection(1, 240);
-  logHeader->resizeSection(2, 240);
+  for (int column = 0; column < 3; ++column) logHeader->resizeSection(column, kestrin::LogColumnWidths[column]);
   VirtualStringTreeLog->viewport()->installEventFilter(this);
 
   Splitter->setStretchFactor(0, 0);
@@ -350,8 +352,8 @@ void TFormMain::FormCreate() {
     if (icon.isNull()) break;  // a missing icon ends the list
     ImageListLog_.push_back(icon);
   }
-  const QString program = QCoreApplication::applicationFilePath();
-  StatusBarPanel0->setText(GetFileDescription(program) + u' ' + GetFileVersionString(program));
+  StatusBarPanel0->setText(
+      QString::fromStdU16String(kestrin::DescriptionAndVersion(QCoreApplication::applicationFilePath().toStdU16String())));
   ProgressBar->setValue(0);
 }
 
@@ -380,21 +382,13 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event) {
 
 // --- Folder list ---------------------------------------------------------
 
-TFolderPathFault FolderPathFault(const QString &path) {
-  if (kestrin::ContainsControlCharacter(path.toStdU16String())) return TFolderPathFault::ControlCharacter;
-  if (!path.startsWith(u'/')) return TFolderPathFault::NotAFullPath;
-  return TFolderPathFault::None;
-}
-
 bool TFormMain::AddFolder(const QString &path) {
-  if (FolderPathFault(path) != TFolderPathFault::None) return false;
+  if (kestrin::FolderPathFault(path.toStdU16String()) != kestrin::TFolderPathFault::None) return false;
   for (const TFolderRecord &record : FolderModel_->Records())
     if (record.Path == path) return true;
   TFolderRecord record;
   record.Path = path;
-  // The folder itself, without its delimiter, unless it is the root.
-  const QString described = path.size() > 1 && path.endsWith(u'/') ? path.chopped(1) : path;
-  record.IconIndex = SystemIcons_.IconIndexOf(described);
+  record.IconIndex = SystemIcons_.IconIndexOf(QString::fromStdU16String(kestrin::IconQueryPath(path.toStdU16String())));
   FolderModel_->Append(std::move(record));
   return true;
 }
@@ -420,19 +414,11 @@ void TFormMain::ButtonAddDirClick() {
   // A name typed without a folder part leaves the path empty: the message
   // names what was typed.
   const QString chosen = path.isEmpty() ? VantrelDialog->FileName : path;
-  switch (FolderPathFault(chosen)) {
-    case TFolderPathFault::None:
-      AddFolder(path);
-      break;
-    case TFolderPathFault::NotAFullPath:
-      if (!chosen.isEmpty())
-        ShowStandardError(QStringLiteral("The folder \"%1\" cannot be added: it is not a full path.").arg(chosen));
-      break;
-    case TFolderPathFault::ControlCharacter:
-      ShowStandardError(
-          QStringLiteral("The folder \"%1\" cannot be added: its path holds a control character.")
-              .arg(QString::fromStdU16String(kestrin::ShowControlCharacters(chosen.toStdU16String()))));
-      break;
+  const kestrin::TFolderPathFault fault = kestrin::FolderPathFault(chosen.toStdU16String());
+  if (fault == kestrin::TFolderPathFault::None) {
+    AddFolder(path);
+  } else if (!chosen.isEmpty()) {
+    ShowStandardError(QString::fromStdU16String(kestrin::FolderRefusedMessage(chosen.toStdU16String(), fault)));
   }
 }
 
@@ -449,16 +435,11 @@ bool TFormMain::FoldersKeyDown(int key) {
 // --- Log view -------------------------------------------------------------
 
 QString TFormMain::VirtualStringTreeLogGetText(const kestrin::TLogRecord &record, int column) {
-  switch (column) {
-    case 0: return QString::fromStdU16String(record.IsFileEntry ? record.Folder : record.Message);
-    case 1: return record.IsFileEntry ? QString::fromStdU16String(record.OriginalName) : QString();
-    case 2: return record.IsFileEntry ? QString::fromStdU16String(record.NewName) : QString();
-    default: return {};
-  }
+  return QString::fromStdU16String(kestrin::LogColumnText(record, column));
 }
 
 int TFormMain::VirtualStringTreeLogGetImageIndex(const kestrin::TLogRecord &record, int column) {
-  return column == 0 ? record.ImageIndex : -1;
+  return kestrin::LogColumnImage(record, column);
 }
 
 void TFormMain::VirtualStringTreeLogFreeNode(kestrin::TLogRecord &record) { record = kestrin::TLogRecord(); }
@@ -471,22 +452,22 @@ void TFormMain::Undothisrename1Click() {
     return;
   }
   const int row = rows.front();  // the first selected line in display order
-  const kestrin::UndoResult result = Engine_.UndoDoThisRename(LogModel_->Record(row));
+  const kestrin::TLogCommandOutcome outcome = kestrin::UndoDoThisRename(Engine_, LogModel_->Record(row));
   LogModel_->LineChanged(row);
   QApplication::restoreOverrideCursor();
-  if (result.outcome == kestrin::UndoOutcome::TargetExists) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdU16String(result.dialogText),
+  if (outcome.DuplicateName) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdU16String(*outcome.DuplicateName),
                     QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("DuplicateNameDialog"));
     box.exec();
-  } else if (result.saveError) {
-    ShowStandardError(QString::fromStdU16String(*result.saveError));
+  } else if (outcome.StandardError) {
+    ShowStandardError(QString::fromStdU16String(*outcome.StandardError));
   }
 }
 
 void TFormMain::ClearClick() {
   // Lines a running walk found before the click go too.
-  PendingLog_.clear();
+  DiscardPendingLog();
   LogModel_->Clear();
 }
 
@@ -507,8 +488,7 @@ bool TFormMain::OpenRunLog(const QString &path) {
     return false;
   }
   // During a run the lines join the run's own, in the order they come.
-  if (Running_) PendingLog_.insert(PendingLog_.end(), records.begin(), records.end());
-  else LogModel_->AppendAll(records);
+  AddLogLines(records);
   return true;
 }
 

@@ -4,16 +4,17 @@
 // options, pumps its own events while the run walks, and shows its status.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMainWindow>
+#include <memory>
 #include <vector>
 
+#include "FolderListRules.h"
 #include "FolderRecord.h"
 #include "RecordListModel.h"
 #include "SystemIconList.h"
+#include "WindowRunHost.h"
 #include "log_record.h"
 #include "rename_engine.h"
-#include "run_host.h"
 
 class QGroupBox;
 class QLabel;
@@ -33,16 +34,11 @@ struct TKestrinPaths {
   QString LogFolder;     // the run log folder (default: "Logs/" beside the program)
 };
 
-// Why a path cannot be a line of the folder list.
-enum class TFolderPathFault {
-  None,
-  NotAFullPath,      // empty or relative
-  ControlCharacter,  // U+0000..U+001F or U+007F somewhere in it
-};
+namespace kestrin {
+class TIniDocument;
+}
 
-TFolderPathFault FolderPathFault(const QString &path);
-
-class TFormMain : public QMainWindow, private kestrin::RunHost {
+class TFormMain : public QMainWindow, private kestrin::TWindowRunHost {
   Q_OBJECT
 
  public:
@@ -56,14 +52,13 @@ class TFormMain : public QMainWindow, private kestrin::RunHost {
   using TLogModel = TRecordListModel<kestrin::TLogRecord>;
 
   // Adds one folder to the list unless that exact path is listed already.
-  // A path that is not a full path (empty or relative) or that holds a
-  // control character is never listed: a run would walk the wrong folder, and
-  // the settings file keeps one path per line. Returns false for such a path.
+  // A path the folder-list rules refuse (not a full path, a control
+  // character, too long) is never listed; returns false for such a path.
   bool AddFolder(const QString &path);
 
   QString SettingsFileName() const { return SettingsFile_; }
-  bool Running() const { return Running_; }
-  bool StopRequested() override { return StopRequested_; }
+  using TWindowRunHost::Running;
+  using TWindowRunHost::StopRequested;
   const kestrin::RenameEngine &Engine() const { return Engine_; }
   TFolderListModel &FolderList() { return *FolderModel_; }
   TLogModel &Log() { return *LogModel_; }
@@ -134,6 +129,7 @@ class TFormMain : public QMainWindow, private kestrin::RunHost {
 
   std::vector<int> SelectedRows(QTreeView *view) const;
   void ShowStandardError(const QString &text);
+  void ShowRefusedSettingsFolders(const QStringList &messages);
 
   // The run's host.
   size_t FolderCount() override;
@@ -142,30 +138,28 @@ class TFormMain : public QMainWindow, private kestrin::RunHost {
   bool UseUnicodeCharacters() override;
   bool TestModeOnly() override;
   bool DecodeUtf8Sequences() override;
-  void ProcessMessages() override;
-  void SetStatus(const std::u16string &text) override;
-  void SetProgress(int64_t position, int64_t maximum) override;
-  void AddLogEntry(const kestrin::TLogRecord &record) override;
-  void TextLogLineAdded(const std::u16string &line) override;
+  void RunStarting() override;
+  void RunEnded() override;
+  void PumpMessages() override;
+  void ShowStatus(const std::u16string &text) override;
+  void ShowProgress(int position, int maximum) override;
+  int ProgressBarPixels() override;
+  void AppendLogLines(std::vector<kestrin::TLogRecord> &lines) override;
 
   QString SettingsFile_;
+  // The settings file as read when the window was shown; written back whole
+  // when it closes.
+  std::unique_ptr<kestrin::TIniDocument> Settings_;
+  bool DecodeUtf8Listed_ = false;
   kestrin::RenameEngine Engine_;
   TFolderListModel *FolderModel_ = nullptr;
   TLogModel *LogModel_ = nullptr;
   std::vector<QIcon> ImageListLog_;
   std::vector<QIcon> ImageListButtons_;
   TSystemIconList SystemIcons_;
-  bool StopRequested_ = false;
-  bool Running_ = false;
   bool Shown_ = false;
   bool CloseAfterRun_ = false;   // the window was closed during a run
   bool ClosingAfterRun_ = false;  // that close is being carried out now
   int LogViewWidth_ = -1;         // for the first column's share of width changes
-  QElapsedTimer PumpClock_;
-  // Log lines of the run not yet handed to the log view; they go in as one
-  // batch now and then while the run pumps the window's events, and at its end.
-  std::vector<kestrin::TLogRecord> PendingLog_;
-  QElapsedTimer LogBatchClock_;
-  void FlushPendingLog();
   void SetStatusOpaque(bool opaque);
 };

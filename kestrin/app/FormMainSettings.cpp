@@ -1,31 +1,39 @@
-// The window's settings file: read when the window is first shown, written
-// whenever it closes.
+// The window's settings file: read once when the window is first shown,
+// written once, whole, whenever it closes (WindowSettings.h says what is kept).
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
 #include "FormMain.h"
 #include "platform/file_system.h"
 #include "IniFile.h"
+#include "WindowSettings.h"
 
 namespace {
 
-const std::u16string WindowSection = u"Window";
-const std::u16string SettingsSection = u"Settings";
-const std::u16string FolderListSection = u"Folder list";
+// The settings as our INI module holds them in memory.
+class TIniSettings : public kestrin::TSettingsSource, public kestrin::TSettingsTarget {
+ public:
+  explicit TIniSettings(kestrin::TIniDocument &document) : Document_(document) {}
+  std::optional<std::u16string> ReadValue(std::u16string_view section, std::u16string_view key, bool &cut) override {
+    return Document_.ReadValue(section, key, &cut);
+  }
+  void WriteValue(std::u16string_view section, std::u16string_view key, std::u16string_view value) override {
+    Document_.WriteString(section, key, value);
+  }
+  void EraseSection(std::u16string_view section) override { Document_.EraseSection(section); }
+  bool ValueExists(std::u16string_view section, std::u16string_view key) override {
+    return Document_.ValueExists(section, key);
+  }
 
-// Written only once the option has been switched on, so that the file of a
-// user who never used it stays as it always was.
-const std::u16string DecodeUtf8Key = u"Decode UTF-8 sequences";
-
-std::u16string FolderKey(int n) {
-  const std::string digits = std::to_string(n);
-  return u"Folder name " + std::u16string(digits.begin(), digits.end());
-}
+ private:
+  kestrin::TIniDocument &Document_;
+};
 
 }  // namespace
 
@@ -41,32 +49,51 @@ void TFormMain::showEvent(QShowEvent *event) {
 }
 
 void TFormMain::FormShow() {
-  const kestrin::TIniFile ini(QFile::encodeName(SettingsFile_).toStdString());
-  move(x(), ini.ReadInteger(WindowSection, u"Top", y()));
-  move(ini.ReadInteger(WindowSection, u"Left", x()), y());
-  resize(ini.ReadInteger(WindowSection, u"Width", width()), height());  // the minimum size still holds
-  resize(width(), ini.ReadInteger(WindowSection, u"Height", height()));
+  Settings_ = std::make_unique<kestrin::TIniDocument>(QFile::encodeName(SettingsFile_).toStdString());
+  TIniSettings source(*Settings_);
+  kestrin::TWindowSettings current;
+  current.Top = y();
+  current.Left = x();
+  current.Width = width();
+  current.Height = height();
+  current.FolderListHeight = Folders->height();
+  current.RecourseSubfolders = ToolButtonRecourse->isChecked();
+  current.UseUnicodeCharacters = ToolButtonUnicode->isChecked();
+  current.TestModeOnly = ToolButtonModeTest->isChecked();
+  current.DecodeUtf8Sequences = ToolButtonUtf8->isChecked();
+  const kestrin::TWindowSettings settings = kestrin::ReadWindowSettings(source, current);
 
-  const int folderHeight = ini.ReadInteger(WindowSection, u"Folder list height", Folders->height());
+  move(settings.Left, settings.Top);
+  resize(settings.Width, settings.Height);  // the minimum size still holds
   const QList<int> sizes = Splitter->sizes();
   const int total = sizes.value(0) + sizes.value(1);
-  Splitter->setSizes({folderHeight, std::max(0, total - folderHeight)});
+  Splitter->setSizes({settings.FolderListHeight, std::max(0, total - settings.FolderListHeight)});
+  ToolButtonRecourse->setChecked(settings.RecourseSubfolders);
+  ToolButtonUnicode->setChecked(settings.UseUnicodeCharacters);
+  ToolButtonModeTest->setChecked(settings.TestModeOnly);
+  ToolButtonUtf8->setChecked(settings.DecodeUtf8Sequences);
+  DecodeUtf8Listed_ = settings.DecodeUtf8Listed;
 
-  ToolButtonRecourse->setChecked(ini.ReadBool(SettingsSection, u"Recourse subfolders", ToolButtonRecourse->isChecked()));
-  ToolButtonUnicode->setChecked(ini.ReadBool(SettingsSection, u"Use unicode characters", ToolButtonUnicode->isChecked()));
-  ToolButtonModeTest->setChecked(ini.ReadBool(SettingsSection, u"Test mode only", ToolButtonModeTest->isChecked()));
-  ToolButtonUtf8->setChecked(ini.ReadBool(SettingsSection, DecodeUtf8Key, ToolButtonUtf8->isChecked()));
-
-  for (int n = 0;; ++n) {
-    const std::u16string path = ini.ReadString(FolderListSection, FolderKey(n), u"");
-    if (path.empty()) break;  // a gap ends the list
-    AddFolder(QString::fromStdU16String(path));
+  // A path too long for the system, or cut when it was read, would name
+  // another folder: it is refused with the message of the add button. Other
+  // refused paths (relative, control characters) are dropped silently.
+  QStringList refused;
+  for (const std::u16string &path : settings.Folders) {
+    if (kestrin::FolderPathFault(path) == kestrin::TFolderPathFault::TooLong)
+      refused << QString::fromStdU16String(kestrin::FolderRefusedMessage(path, kestrin::TFolderPathFault::TooLong));
+    else
+      AddFolder(QString::fromStdU16String(path));
   }
+  for (const std::u16string &path : settings.CutFolders)
+    refused << QString::fromStdU16String(kestrin::FolderRefusedMessage(path, kestrin::TFolderPathFault::TooLong));
+  if (!refused.isEmpty()) QTimer::singleShot(0, this, [this, refused] { ShowRefusedSettingsFolders(refused); });
 }
+
+void TFormMain::ShowRefusedSettingsFolders(const QStringList &messages) { ShowStandardError(messages.join(u'\n')); }
 
 void TFormMain::closeEvent(QCloseEvent *event) {
   if (!ClosingAfterRun_) FormClose();
-  if (Running_) {
+  if (Running()) {
     // The run goes on to its end, its log file included; the window closes
     // after it (ButtonProcessClick).
     CloseAfterRun_ = true;
@@ -79,24 +106,28 @@ void TFormMain::closeEvent(QCloseEvent *event) {
 void TFormMain::FormClose() {
   // The first close of an installed program finds no configuration folder yet.
   kestrin::platform::CreateFolderWithParents(QFileInfo(SettingsFile_).absolutePath().toStdU16String());
-  kestrin::TIniFile ini(QFile::encodeName(SettingsFile_).toStdString());
+  if (!Settings_) Settings_ = std::make_unique<kestrin::TIniDocument>(QFile::encodeName(SettingsFile_).toStdString());
+  kestrin::TWindowSettings settings;
+  settings.Top = y();
+  settings.Left = x();
+  settings.Width = width();
+  settings.Height = height();
+  settings.FolderListHeight = Folders->height();
+  settings.RecourseSubfolders = ToolButtonRecourse->isChecked();
+  settings.UseUnicodeCharacters = ToolButtonUnicode->isChecked();
+  settings.TestModeOnly = ToolButtonModeTest->isChecked();
+  settings.DecodeUtf8Sequences = ToolButtonUtf8->isChecked();
+  settings.DecodeUtf8Listed = DecodeUtf8Listed_;
+  for (int n = 0; n < FolderModel_->Count(); ++n) settings.Folders.push_back(FolderModel_->Record(n).Path.toStdU16String());
   try {
-    ini.WriteInteger(WindowSection, u"Top", y());
-    ini.WriteInteger(WindowSection, u"Left", x());
-    ini.WriteInteger(WindowSection, u"Width", width());
-    ini.WriteInteger(WindowSection, u"Height", height());
-    ini.WriteInteger(WindowSection, u"Folder list height", Folders->height());
-    ini.WriteBool(SettingsSection, u"Recourse subfolders", ToolButtonRecourse->isChecked());
-    ini.WriteBool(SettingsSection, u"Use unicode characters", ToolButtonUnicode->isChecked());
-    ini.WriteBool(SettingsSection, u"Test mode only", ToolButtonModeTest->isChecked());
-    if (ToolButtonUtf8->isChecked() || ini.ValueExists(SettingsSection, DecodeUtf8Key))
-      ini.WriteBool(SettingsSection, DecodeUtf8Key, ToolButtonUtf8->isChecked());
-    ini.EraseSection(FolderListSection);
-    for (int n = 0; n < FolderModel_->Count(); ++n)
-      ini.WriteString(FolderListSection, FolderKey(n), FolderModel_->Record(n).Path.toStdU16String());
+    TIniSettings target(*Settings_);
+    kestrin::WriteWindowSettings(target, settings);
+    Settings_->Save();
+    DecodeUtf8Listed_ = DecodeUtf8Listed_ || settings.DecodeUtf8Sequences;
   } catch (const kestrin::EIniFileException &) {
     // Reported, and the window closes all the same: a settings file that
-    // cannot be written must not keep the user from leaving.
+    // cannot be written must not keep the user from leaving. The file
+    // itself stays as it was.
     ShowStandardError(QStringLiteral("Unable to write to %1").arg(SettingsFile_));
   }
 }

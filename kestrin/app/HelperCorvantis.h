@@ -1,5 +1,5 @@
-// Support routines of the program: the version and description texts of a
-// program file, read from its version resource.
+// Support routines of the Qt window: the version and description texts of a
+// program file, read from its version resource (VersionTexts.h).
 #pragma once
 
 #include <QString>

@@ -71,7 +71,7 @@ std::u16string ValueOf(std::u16string_view line) {
   std::u16string_view value = Trim(line.substr(eq + 1));
   if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
     value = value.substr(1, value.size() - 2);
-  return std::u16string(value.substr(0, TIniFile::MaxValueLength));
+  return std::u16string(value);
 }
 
 std::u16string ToDecimal(int32_t value) {
@@ -79,81 +79,57 @@ std::u16string ToDecimal(int32_t value) {
   return std::u16string(digits.begin(), digits.end());
 }
 
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
 EIniFileException::EIniFileException(const std::string &fileName)
     : std::runtime_error("Unable to write to " + fileName), FileName_(fileName) {}
 
-bool ParseProfileInteger(std::u16string_view text, int32_t &value) {
-  text = Trim(text);
-  bool negative = false;
-  if (!text.empty() && (text.front() == u'-' || text.front() == u'+')) {
-    negative = text.front() == u'-';
-    text.remove_prefix(1);
+TIniDocument::TIniDocument(std::string fileName)
+    : FileName_(std::move(fileName)), Text_(std::make_unique<TIniText>(LoadIniText(FileName_))) {}
+TIniDocument::~TIniDocument() = default;
+TIniDocument::TIniDocument(TIniDocument &&) noexcept = default;
+
+std::optional<std::u16string> TIniDocument::ReadValue(std::u16string_view section, std::u16string_view key,
+                                                      bool *cut) const {
+  if (cut) *cut = false;
+  const auto span = FindSection(*Text_, section);
+  if (!span) return std::nullopt;
+  const auto line = FindKey(*Text_, *span, key);
+  if (!line) return std::nullopt;
+  std::u16string value = ValueOf(Text_->Lines[*line]);
+  if (value.size() > MaxValueLength) {
+    value.resize(MaxValueLength);
+    if (cut) *cut = true;
   }
-  if (text.empty()) return false;
-  int64_t magnitude = 0;
-  if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X')) {
-    // Up to eight hexadecimal digits; the top bit makes the value negative.
-    text.remove_prefix(2);
-    if (text.size() > 8) return false;
-    for (char16_t c : text) {
-      const int digit = HexDigit(c);
-      if (digit < 0) return false;
-      magnitude = magnitude * 16 + digit;
-    }
-    const auto bits = static_cast<int32_t>(static_cast<uint32_t>(magnitude));
-    value = negative ? static_cast<int32_t>(0u - static_cast<uint32_t>(bits)) : bits;
-    return true;
-  }
-  for (char16_t c : text) {
-    if (c < u'0' || c > u'9') return false;
-    magnitude = magnitude * 10 + (c - u'0');
-    if (magnitude > int64_t{INT32_MAX} + 1) return false;
-  }
-  if (negative) magnitude = -magnitude;
-  if (magnitude > INT32_MAX || magnitude < INT32_MIN) return false;
-  value = static_cast<int32_t>(magnitude);
-  return true;
+  return value;
 }
 
-std::u16string TIniFile::ReadString(std::u16string_view section, std::u16string_view key,
-                                    std::u16string_view defaultValue) const {
-  const TIniText text = LoadIniText(FileName_);
-  const auto span = FindSection(text, section);
-  if (span) {
-    if (const auto line = FindKey(text, *span, key)) return ValueOf(text.Lines[*line]);
-  }
+std::u16string TIniDocument::ReadString(std::u16string_view section, std::u16string_view key,
+                                        std::u16string_view defaultValue) const {
+  if (auto value = ReadValue(section, key)) return std::move(*value);
   return std::u16string(defaultValue.substr(0, MaxValueLength));
 }
 
-int32_t TIniFile::ReadInteger(std::u16string_view section, std::u16string_view key, int32_t defaultValue) const {
+int32_t TIniDocument::ReadInteger(std::u16string_view section, std::u16string_view key, int32_t defaultValue) const {
   int32_t value = defaultValue;
   if (!ParseProfileInteger(ReadString(section, key, u""), value)) return defaultValue;
   return value;
 }
 
-bool TIniFile::ReadBool(std::u16string_view section, std::u16string_view key, bool defaultValue) const {
+bool TIniDocument::ReadBool(std::u16string_view section, std::u16string_view key, bool defaultValue) const {
   return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-bool TIniFile::ValueExists(std::u16string_view section, std::u16string_view key) const {
-  const TIniText text = LoadIniText(FileName_);
-  const auto span = FindSection(text, section);
-  return span && FindKey(text, *span, key);
+bool TIniDocument::ValueExists(std::u16string_view section, std::u16string_view key) const {
+  const auto span = FindSection(*Text_, section);
+  return span && FindKey(*Text_, *span, key);
 }
 
-void TIniFile::WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
+void TIniDocument::WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
   for (const std::u16string_view part : {section, key, value})
     if (HasLineBreak(part)) throw EIniFileException(FileName_);
-  TIniText text = LoadIniText(FileName_);
+  TIniText &text = *Text_;
   std::u16string line(key);
   line += u'=';
   line += value;
@@ -174,7 +150,53 @@ void TIniFile::WriteString(std::u16string_view section, std::u16string_view key,
     text.Lines.push_back(std::move(header));
     text.Lines.push_back(line);
   }
-  if (!SaveIniText(FileName_, text)) throw EIniFileException(FileName_);
+  Modified_ = true;
+}
+
+void TIniDocument::WriteInteger(std::u16string_view section, std::u16string_view key, int32_t value) {
+  WriteString(section, key, ToDecimal(value));
+}
+
+void TIniDocument::WriteBool(std::u16string_view section, std::u16string_view key, bool value) {
+  WriteString(section, key, value ? u"1" : u"0");
+}
+
+void TIniDocument::EraseSection(std::u16string_view section) {
+  TIniText &text = *Text_;
+  while (const auto span = FindSection(text, section)) {
+    text.Lines.erase(text.Lines.begin() + static_cast<ptrdiff_t>(span->Header),
+                     text.Lines.begin() + static_cast<ptrdiff_t>(span->End));
+    Modified_ = true;
+  }
+}
+
+void TIniDocument::Save() const {
+  if (!SaveIniText(FileName_, *Text_)) throw EIniFileException(FileName_);
+}
+
+// --- Key by key -------------------------------------------------------------
+
+std::u16string TIniFile::ReadString(std::u16string_view section, std::u16string_view key,
+                                    std::u16string_view defaultValue) const {
+  return TIniDocument(FileName_).ReadString(section, key, defaultValue);
+}
+
+int32_t TIniFile::ReadInteger(std::u16string_view section, std::u16string_view key, int32_t defaultValue) const {
+  return TIniDocument(FileName_).ReadInteger(section, key, defaultValue);
+}
+
+bool TIniFile::ReadBool(std::u16string_view section, std::u16string_view key, bool defaultValue) const {
+  return TIniDocument(FileName_).ReadBool(section, key, defaultValue);
+}
+
+bool TIniFile::ValueExists(std::u16string_view section, std::u16string_view key) const {
+  return TIniDocument(FileName_).ValueExists(section, key);
+}
+
+void TIniFile::WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
+  TIniDocument document(FileName_);
+  document.WriteString(section, key, value);
+  document.Save();
 }
 
 void TIniFile::WriteInteger(std::u16string_view section, std::u16string_view key, int32_t value) {
@@ -186,14 +208,9 @@ void TIniFile::WriteBool(std::u16string_view section, std::u16string_view key, b
 }
 
 void TIniFile::EraseSection(std::u16string_view section) {
-  TIniText text = LoadIniText(FileName_);
-  bool erased = false;
-  while (const auto span = FindSection(text, section)) {
-    text.Lines.erase(text.Lines.begin() + static_cast<ptrdiff_t>(span->Header),
-                     text.Lines.begin() + static_cast<ptrdiff_t>(span->End));
-    erased = true;
-  }
-  if (erased && !SaveIniText(FileName_, text)) throw EIniFileException(FileName_);
+  TIniDocument document(FileName_);
+  document.EraseSection(section);
+  if (document.Modified()) document.Save();
 }
 
 }  // namespace kestrin

@@ -1,6 +1,13 @@
 #include "IniText.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -100,6 +107,47 @@ std::vector<std::u16string> SplitLines(std::u16string_view text, bool &crLf) {
   return lines;
 }
 
+// The file's new contents go into a temporary file beside it, which then
+// replaces it in one step: a failed write (a full disk) leaves the previous
+// file whole. A symbolic link is followed, so the file it names is the one
+// replaced. Where the folder refuses new files but the file itself may be
+// written (a writable file in a read-only folder), the file is rewritten in
+// place, as the profile service would.
+bool ReplaceFileContents(const std::string &fileName, const std::string &bytes) {
+  std::string target = fileName;
+  if (char *resolved = realpath(fileName.c_str(), nullptr)) {
+    target = resolved;
+    std::free(resolved);
+  }
+  std::string temporary = target + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) {
+    if (errno != EACCES && errno != EROFS && errno != EPERM) return false;
+    std::FILE *file = std::fopen(target.c_str(), "r+b");
+    if (!file) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
+                         std::fflush(file) == 0 && ftruncate(fileno(file), static_cast<off_t>(bytes.size())) == 0;
+    return std::fclose(file) == 0 && written;
+  }
+  // The replacement keeps the permissions of the file it replaces; a new
+  // file gets the usual ones.
+  struct stat existing {};
+  mode_t mode = 0644;
+  if (stat(target.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
+  bool written = fchmod(fd, mode) == 0;
+  for (size_t at = 0; written && at < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) written = false;
+    else at += static_cast<size_t>(n);
+  }
+  written = written && fsync(fd) == 0;
+  written = close(fd) == 0 && written;
+  if (written && rename(temporary.c_str(), target.c_str()) == 0) return true;
+  unlink(temporary.c_str());
+  return false;
+}
+
 }  // namespace
 
 std::u16string DecodeLocalBytes(std::string_view bytes) {
@@ -182,13 +230,7 @@ bool SaveIniText(const std::string &fileName, const TIniText &text) {
     case TIniEncoding::Utf16LE: bytes = "\xFF\xFE" + EncodeUtf16(joined, false); break;
     case TIniEncoding::Utf16BE: bytes = "\xFE\xFF" + EncodeUtf16(joined, true); break;
   }
-  // Written in place, as the profile service does: a settings file that is
-  // writable inside a read-only folder can still be updated.
-  std::FILE *file = std::fopen(fileName.c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  return written && closed;
+  return ReplaceFileContents(fileName, bytes);
 }
 
 }  // namespace kestrin

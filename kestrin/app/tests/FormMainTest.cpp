@@ -325,6 +325,27 @@ TEST_F(FormMainTest, SettingsEntriesThatAreNotFullPathsOrHoldControlCharactersAr
       << SettingsText().toStdString();
 }
 
+TEST_F(FormMainTest, LongFolderPathsAreReadWholeAndOverlongOnesRefusedWithTheMessage) {
+  // A folder below a 2,047-character one must not turn into that one; a
+  // value longer than the longest path is refused and said so, not cut into
+  // another path.
+  const QString parent = QStringLiteral("/") + QString(2046, u'p');
+  const QString listed = parent + QStringLiteral("/child/");
+  const QString overlong = QStringLiteral("/") + QString(5000, u'q') + u'/';
+  Temp.MakeFile(QStringLiteral("kestrin.ini"), ("[Folder list]\nFolder name 0=" + listed + "\nFolder name 1=" +
+                                                overlong + "\nFolder name 2=/after/\n")
+                                                   .toUtf8());
+  TModalDialogs dialogs;
+  TFormMain &form = OpenWindow();
+  QTRY_COMPARE(dialogs.MessageBoxes.size(), size_t(1));
+  EXPECT_EQ(ListedFolders(form), (QStringList{listed, QStringLiteral("/after/")}));
+  EXPECT_TRUE(dialogs.MessageBoxes[0].Text.startsWith(QStringLiteral("The folder \"/qqq")));
+  EXPECT_TRUE(dialogs.MessageBoxes[0].Text.endsWith(
+      QStringLiteral("\" cannot be added: its path is longer than the longest path this system allows.")));
+  ASSERT_TRUE(form.close());
+  EXPECT_TRUE(SettingsText().contains(("Folder name 0=" + listed + "\n").toUtf8()));
+}
+
 TEST_F(FormMainTest, PickedFolderWithALineBreakIsRefusedAndNamedVisibly) {
   TFormMain &form = OpenWindow();
   const QString folder = Temp.MakeFolder(QStringLiteral("line\nbreak"));

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +14,7 @@
 
 namespace fs = std::filesystem;
 using kestrin::EIniFileException;
+using kestrin::TIniDocument;
 using kestrin::TIniFile;
 
 namespace {
@@ -60,12 +64,14 @@ TEST_F(IniFileTest, WritesGoStraightToTheFileInSectionOrder) {
 }
 
 TEST_F(IniFileTest, ValuesAreTrimmedUnquotedAndCut) {
-  const std::string longValue(3000, 'x');
+  const std::string longValue(TIniFile::MaxValueLength + 1000, 'x');
   SetContents("[A]\nplain =  spaced value \t\nquoted=\" kept \"\nlong=" + longValue + "\nflag=7\n");
   TIniFile ini(FileName);
   EXPECT_EQ(ini.ReadString(u"A", u"plain", u""), u"spaced value");
   EXPECT_EQ(ini.ReadString(u"A", u"quoted", u""), u" kept ");
   EXPECT_EQ(ini.ReadString(u"A", u"long", u"").size(), TIniFile::MaxValueLength);
+  // Values are cut only at the longest path the system has, never before.
+  EXPECT_EQ(TIniFile::MaxValueLength, 4095u);
   EXPECT_TRUE(ini.ReadBool(u"A", u"flag", false));
   EXPECT_EQ(ini.ReadString(u"B", u"plain", u"dflt"), u"dflt");
 }
@@ -171,6 +177,96 @@ TEST_F(IniFileTest, RefusedWriteRaisesUnableToWrite) {
     }
   }
   if (geteuid() != 0) fs::permissions(Dir / "read-only", fs::perms::owner_all);
+}
+
+TEST_F(IniFileTest, LongPathsAreReadWholeAndOnlyAnOverlongValueIsCut) {
+  // A folder two levels below a 2047-character one must not read back as
+  // that folder.
+  const std::string parent = "/" + std::string(2046, 'p');
+  const std::string longest = "/" + std::string(TIniDocument::MaxValueLength - 1, 'q');
+  SetContents("[Folder list]\nFolder name 0=" + parent + "/child/\nFolder name 1=" + longest +
+              "\nFolder name 2=" + longest + "r\n");
+  const TIniDocument document(FileName);
+  bool cut = true;
+  EXPECT_EQ(document.ReadValue(u"Folder list", u"Folder name 0", &cut),
+            std::u16string(parent.begin(), parent.end()) + u"/child/");
+  EXPECT_FALSE(cut);
+  EXPECT_EQ(document.ReadValue(u"Folder list", u"Folder name 1", &cut)->size(), TIniDocument::MaxValueLength);
+  EXPECT_FALSE(cut);
+  EXPECT_EQ(document.ReadValue(u"Folder list", u"Folder name 2", &cut)->size(), TIniDocument::MaxValueLength);
+  EXPECT_TRUE(cut);
+  EXPECT_FALSE(document.ReadValue(u"Folder list", u"Folder name 3", &cut));
+}
+
+TEST_F(IniFileTest, DocumentIsReadOnceAndWrittenOnceWhole) {
+  SetContents("[Window]\r\nTop=1\r\n");
+  TIniDocument document(FileName);
+  SetContents("[Window]\r\nTop=2\r\n");  // read already: not seen
+  EXPECT_EQ(document.ReadInteger(u"Window", u"Top", 0), 1);
+  document.WriteInteger(u"Window", u"Left", 5);
+  document.EraseSection(u"Folder list");
+  document.WriteString(u"Folder list", u"Folder name 0", u"/a/");
+  EXPECT_EQ(Contents(), "[Window]\r\nTop=2\r\n");  // nothing written before Save
+  document.Save();
+  EXPECT_EQ(Contents(), "[Window]\r\nTop=1\r\nLeft=5\r\n[Folder list]\r\nFolder name 0=/a/\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);  // no temporary left
+}
+
+// A small tmpfs filled up: saving there must fail and leave the previous
+// file as it was, not cut short.
+class FullDiskIniTest : public IniFileTest {
+ protected:
+  void SetUp() override {
+    IniFileTest::SetUp();
+    Mount = Dir / "full";
+    fs::create_directory(Mount);
+    if (mount("kestrin-full", Mount.c_str(), "tmpfs", 0, "size=64k") != 0)
+      GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << std::strerror(errno);
+    Mounted = true;
+  }
+  void TearDown() override {
+    if (Mounted) umount2(Mount.c_str(), MNT_DETACH);
+    IniFileTest::TearDown();
+  }
+  fs::path Mount;
+  bool Mounted = false;
+};
+
+TEST_F(FullDiskIniTest, FailedSaveLeavesThePreviousFileWhole) {
+  const std::string settings = (Mount / "kestrin.ini").string();
+  {
+    TIniDocument first(settings);
+    for (int n = 0; n < 40; ++n)
+      first.WriteString(u"Folder list", u"Folder name " + std::u16string(1, char16_t(u'A' + n % 26)) +
+                                            std::u16string(1, char16_t(u'a' + n / 26)),
+                        u"/music/" + std::u16string(60, u'x') + u"/");
+    first.Save();
+  }
+  std::ifstream in(settings, std::ios::binary);
+  const std::string before((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(before.size(), 2000u);
+  {  // the rest of the disk
+    std::ofstream filler((Mount / "filler").string(), std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size())) {}
+  }
+  TIniDocument document(settings);
+  document.EraseSection(u"Folder list");
+  for (int n = 0; n < 3000; ++n)
+    document.WriteString(u"Folder list", u"Folder name " + std::u16string(1, char16_t(u'0' + n % 10)) + u"x" +
+                                             std::u16string(1, char16_t(u'a' + n / 100 % 26)) +
+                                             std::u16string(1, char16_t(u'a' + n % 100 / 10)),
+                         u"/music/" + std::u16string(80, u'y') + u"/");
+  try {
+    document.Save();
+    ADD_FAILURE() << "the save on a full disk did not fail";
+  } catch (const EIniFileException &e) {
+    EXPECT_EQ(std::string(e.what()), "Unable to write to " + settings);
+  }
+  std::ifstream again(settings, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), before);
+  for (const auto &entry : fs::directory_iterator(Mount))  // no temporary left behind
+    EXPECT_TRUE(entry.path().filename() == "kestrin.ini" || entry.path().filename() == "filler") << entry.path();
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "WindowRunHost.h"
+#include "platform/native_names.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A view without a toolkit: counts what the host asks of it.
+class TCountingView : public kestrin::TWindowRunHost {
+ public:
+  TCountingView(kestrin::RenameEngine &engine, std::u16string folder)
+      : TWindowRunHost(engine), Folder_(std::move(folder)) {}
+
+  int Pumps = 0, Batches = 0, Started = 0, Ended = 0;
+  std::vector<kestrin::TLogRecord> Lines;
+  std::vector<std::u16string> Statuses;
+  std::function<void()> OnPump;
+
+  size_t FolderCount() override { return 1; }
+  std::u16string FolderAt(size_t) override { return Folder_; }
+  bool RecurseSubfolders() override { return true; }
+  bool UseUnicodeCharacters() override { return true; }
+  bool TestModeOnly() override { return true; }
+
+ protected:
+  void RunStarting() override { ++Started; }
+  void RunEnded() override { ++Ended; }
+  void PumpMessages() override {
+    ++Pumps;
+    if (OnPump) OnPump();
+  }
+  void ShowStatus(const std::u16string &text) override { Statuses.push_back(text); }
+  void ShowProgress(int, int) override {}
+  int ProgressBarPixels() override { return 200; }
+  void AppendLogLines(std::vector<kestrin::TLogRecord> &lines) override {
+    ++Batches;
+    Lines.insert(Lines.end(), lines.begin(), lines.end());
+  }
+
+ private:
+  std::u16string Folder_;
+};
+
+class WindowRunHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Dir = fs::temp_directory_path() / ("kestrin-host-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+    for (int i = 0; i < 2000; ++i) std::ofstream(Dir / ("f%20" + std::to_string(i)));
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+  std::u16string Folder() const {
+    return kestrin::platform::FromNativeName((Dir / "").string());
+  }
+  fs::path Dir;
+};
+
+TEST_F(WindowRunHostTest, PumpsAreCoalescedAndEveryLineArrivesInOrder) {
+  kestrin::RenameEngine engine((Dir.parent_path() / "logs-of-host-test/").u16string());
+  TCountingView view(engine, Folder());
+  EXPECT_FALSE(view.RunFromStartButton());
+  EXPECT_EQ(view.Started, 1);
+  EXPECT_EQ(view.Ended, 1);
+  ASSERT_EQ(view.Lines.size(), 2000u);
+  EXPECT_GE(view.Pumps, 1);
+  EXPECT_LT(view.Pumps, 2000);  // not after every one of the 4,000 entries
+  EXPECT_LE(view.Batches, view.Pumps + 1);
+  EXPECT_EQ(view.Statuses.back(), u"Found: 2000 files.");
+  fs::remove_all(Dir.parent_path() / "logs-of-host-test");
+}
+
+TEST_F(WindowRunHostTest, StopFromAPumpEndsTheWalkAndTheLinesSoFarArrive) {
+  kestrin::RenameEngine engine((Dir.parent_path() / "logs-of-host-test2/").u16string());
+  TCountingView view(engine, Folder());
+  // The first entry pumps at once: Stop pressed then ends the walk.
+  view.OnPump = [&] { view.RequestStop(); };
+  EXPECT_FALSE(view.RunFromStartButton());
+  EXPECT_TRUE(view.StopRequested());
+  EXPECT_FALSE(view.Running());
+  EXPECT_LT(view.Lines.size(), 2000u);
+  EXPECT_EQ(view.Statuses.back(), u"Found: " + kestrin::platform::FromNativeName(std::to_string(view.Lines.size())) +
+                                      u" files.");
+  fs::remove_all(Dir.parent_path() / "logs-of-host-test2");
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+
+#include "WindowSettings.h"
+
+namespace {
+
+// The settings file as an ordered list of (section, key, value), with the
+// profile semantics the views' stores have: a write replaces a key in place
+// or appends it to its section.
+class TMemorySettings : public kestrin::TSettingsSource, public kestrin::TSettingsTarget {
+ public:
+  struct TEntry {
+    std::u16string Section, Key, Value;
+    bool Cut = false;
+  };
+  std::vector<TEntry> Entries;
+
+  std::optional<std::u16string> ReadValue(std::u16string_view section, std::u16string_view key, bool &cut) override {
+    for (const TEntry &e : Entries)
+      if (e.Section == section && e.Key == key) {
+        cut = e.Cut;
+        return e.Value;
+      }
+    return std::nullopt;
+  }
+  void WriteValue(std::u16string_view section, std::u16string_view key, std::u16string_view value) override {
+    for (TEntry &e : Entries)
+      if (e.Section == section && e.Key == key) {
+        e.Value = value;
+        return;
+      }
+    Entries.push_back({std::u16string(section), std::u16string(key), std::u16string(value)});
+  }
+  void EraseSection(std::u16string_view section) override {
+    std::erase_if(Entries, [&](const TEntry &e) { return e.Section == section; });
+  }
+  bool ValueExists(std::u16string_view section, std::u16string_view key) override {
+    bool cut;
+    return ReadValue(section, key, cut).has_value();
+  }
+};
+
+kestrin::TWindowSettings Design() {
+  kestrin::TWindowSettings s;
+  s.Top = 257, s.Left = 303, s.Width = 758, s.Height = 528, s.FolderListHeight = 120;
+  return s;
+}
+
+TEST(WindowSettingsTest, EmptyFileGivesTheCurrentState) {
+  TMemorySettings store;
+  const auto read = kestrin::ReadWindowSettings(store, Design());
+  EXPECT_EQ(read.Top, 257);
+  EXPECT_EQ(read.Width, 758);
+  EXPECT_EQ(read.FolderListHeight, 120);
+  EXPECT_TRUE(read.RecourseSubfolders);
+  EXPECT_FALSE(read.UseUnicodeCharacters);
+  EXPECT_FALSE(read.DecodeUtf8Listed);
+  EXPECT_TRUE(read.Folders.empty());
+}
+
+TEST(WindowSettingsTest, WrittenInTheFilesOrderAndReadBack) {
+  TMemorySettings store;
+  store.Entries.push_back({u"Folder list", u"Folder name 5", u"/stale/"});
+  kestrin::TWindowSettings s = Design();
+  s.Top = 0x20, s.TestModeOnly = true, s.Folders = {u"/a/", u"/b/"};
+  kestrin::WriteWindowSettings(store, s);
+  std::vector<std::pair<std::u16string, std::u16string>> keys;
+  for (const auto &e : store.Entries) keys.emplace_back(e.Key, e.Value);
+  EXPECT_EQ(keys, (std::vector<std::pair<std::u16string, std::u16string>>{
+                      {u"Top", u"32"}, {u"Left", u"303"}, {u"Width", u"758"}, {u"Height", u"528"},
+                      {u"Folder list height", u"120"}, {u"Recourse subfolders", u"1"},
+                      {u"Use unicode characters", u"0"}, {u"Test mode only", u"1"},
+                      {u"Folder name 0", u"/a/"}, {u"Folder name 1", u"/b/"}}));
+  const auto read = kestrin::ReadWindowSettings(store, kestrin::TWindowSettings{});
+  EXPECT_EQ(read.Top, 32);
+  EXPECT_TRUE(read.TestModeOnly);
+  EXPECT_EQ(read.Folders, (std::vector<std::u16string>{u"/a/", u"/b/"}));
+}
+
+TEST(WindowSettingsTest, HexBadIntegersGapsAndCutValues) {
+  TMemorySettings store;
+  store.Entries = {{u"Window", u"Left", u"0X10"},      {u"Window", u"Height", u"tall"},
+                   {u"Settings", u"Test mode only", u"7"}, {u"Folder list", u"Folder name 0", u"/a/"},
+                   {u"Folder list", u"Folder name 1", u"/long", true}, {u"Folder list", u"Folder name 2", u"/c/"},
+                   {u"Folder list", u"Folder name 4", u"/after/gap/"}};
+  const auto read = kestrin::ReadWindowSettings(store, Design());
+  EXPECT_EQ(read.Left, 16);
+  EXPECT_EQ(read.Height, 528);
+  EXPECT_TRUE(read.TestModeOnly);
+  EXPECT_EQ(read.Folders, (std::vector<std::u16string>{u"/a/", u"/c/"}));
+  EXPECT_EQ(read.CutFolders, std::vector<std::u16string>{u"/long"});
+}
+
+TEST(WindowSettingsTest, Utf8KeyIsWrittenOnceUsedAndKeptAfterwards) {
+  TMemorySettings store;
+  kestrin::TWindowSettings s = Design();
+  kestrin::WriteWindowSettings(store, s);
+  EXPECT_FALSE(store.ValueExists(u"Settings", u"Decode UTF-8 sequences"));
+  s.DecodeUtf8Sequences = true;
+  kestrin::WriteWindowSettings(store, s);
+  s = kestrin::ReadWindowSettings(store, Design());
+  EXPECT_TRUE(s.DecodeUtf8Listed);
+  s.DecodeUtf8Sequences = false;
+  kestrin::WriteWindowSettings(store, s);
+  bool cut;
+  EXPECT_EQ(store.ReadValue(u"Settings", u"Decode UTF-8 sequences", cut), u"0");
+}
+
+}  // namespace

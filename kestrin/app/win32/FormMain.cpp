@@ -1,0 +1,633 @@
+#include "FormMain.h"
+
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include <algorithm>
+
+#include "FormAboutBox.h"
+#include "LogLines.h"
+#include "VersionTexts.h"
+#include "data_folders.h"
+#include "platform/win32_paths.h"
+#include "resource.h"
+
+namespace {
+
+constexpr wchar_t WindowClass[] = L"TFormMain";
+constexpr int StatusPanelShortfall = 250;  // the first panel is this much narrower than the bar
+constexpr int HintHidePause = 30000;       // milliseconds a hint stays visible
+constexpr int ToolButtonWidth = 39, ToolButtonHeight = 38;
+
+// The group box's design size and the places of its parts in it.
+constexpr int BoxWidth = 742, BoxHeight = 470 - 19;
+constexpr RECT CommandsDesign = {8, 16, 8 + 724, 16 + 42};
+constexpr RECT StatusDesign = {8 + 148, 16 + 24, 8 + 148 + 428, 16 + 24 + 17};
+constexpr RECT ProgressDesign = {8 + 240, 16 + 5, 8 + 240 + 243, 16 + 5 + 16};
+constexpr RECT ViewsDesign = {8, 64, 8 + 725, 64 + 354};
+constexpr int ButtonTop = 422, ButtonWidth = 75, ButtonHeight = 25;
+constexpr int ButtonLefts[3] = {496, 577, 658};
+
+std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+
+struct TToolButton {
+  int Image;
+  int Command;
+  const wchar_t *Hint;
+};
+
+const TToolButton FolderButtons[] = {
+    {0, IDM_ADD_FOLDER, L"Add a folder to the folder processing list..."},
+    {1, IDM_REMOVE_FOLDER, L"Remove the selected folder from the folder processing list."},
+    {2, IDM_CLEAR_LIST, L"Clear the folder processing list."},
+};
+// The toggle for UTF-8 sequences comes first: the bar grows to the left, so
+// the three buttons of old keep their places at the right.
+const TToolButton OptionButtons[] = {
+    {6, IDM_UTF8, L"Decode UTF-8 sequences: \"Caf%C3%A9\" becomes \"Caf\u00E9\"."},
+    {3, IDM_RECOURSE, L"Recourse into subfolders too."},
+    {4, IDM_UNICODE,
+     L"Set to disabled if you want to convert \"o\" as \"\u00F6\", \"\u00E1\" as \"a\", etc... (without unicode "
+     L"characters)."},
+    {5, IDM_TEST_MODE, L"Only look up URL encoded file names. No change is made to the filenames."},
+};
+
+const wchar_t *HintOf(int command) {
+  for (const auto &b : FolderButtons)
+    if (b.Command == command) return b.Hint;
+  for (const auto &b : OptionButtons)
+    if (b.Command == command) return b.Hint;
+  return nullptr;
+}
+
+HWND MakeToolBar(HWND parent, int id, HIMAGELIST images, const TToolButton *buttons, size_t count,
+                 bool separatorFirst, bool checks) {
+  HWND bar = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
+                             WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NORESIZE |
+                                 CCS_NOPARENTALIGN | CCS_NODIVIDER,
+                             0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                             GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  SendMessageW(bar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+  SendMessageW(bar, TB_SETBITMAPSIZE, 0, MAKELPARAM(32, 32));
+  std::vector<TBBUTTON> items;
+  const auto separator = [&] {
+    TBBUTTON s{};
+    s.iBitmap = 8;
+    s.fsStyle = BTNS_SEP;
+    items.push_back(s);
+  };
+  for (size_t i = 0; i < count; ++i) {
+    if (separatorFirst) separator();
+    TBBUTTON b{};
+    b.iBitmap = buttons[i].Image < ImageList_GetImageCount(images) ? buttons[i].Image : I_IMAGENONE;
+    b.idCommand = buttons[i].Command;
+    b.fsState = TBSTATE_ENABLED;
+    b.fsStyle = checks ? BTNS_CHECK : BTNS_BUTTON;
+    items.push_back(b);
+    if (!separatorFirst) separator();
+  }
+  SendMessageW(bar, TB_ADDBUTTONSW, items.size(), reinterpret_cast<LPARAM>(items.data()));
+  SendMessageW(bar, TB_SETBUTTONSIZE, 0, MAKELPARAM(ToolButtonWidth, ToolButtonHeight));
+  if (HWND tips = reinterpret_cast<HWND>(SendMessageW(bar, TB_GETTOOLTIPS, 0, 0)))
+    SendMessageW(tips, TTM_SETDELAYTIME, TTDT_AUTOPOP, HintHidePause);
+  return bar;
+}
+
+SIZE ToolBarSize(HWND bar) {
+  SIZE size{};
+  SendMessageW(bar, TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&size));
+  return size;
+}
+
+HWND MakeListView(HWND parent, int id, HFONT font) {
+  HWND view = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, nullptr,
+                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS |
+                                  LVS_SHAREIMAGELISTS,
+                              0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                              GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(view, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  ListView_SetExtendedListViewStyle(view, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_DOUBLEBUFFER);
+  return view;
+}
+
+void AddColumn(HWND view, int index, const std::wstring &title, int width) {
+  LVCOLUMNW column{};
+  column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+  column.pszText = const_cast<wchar_t *>(title.c_str());
+  column.cx = width;
+  column.iSubItem = index;
+  ListView_InsertColumn(view, index, &column);
+}
+
+HWND MakeButton(HWND parent, int id, const wchar_t *caption, HFONT font) {
+  HWND button = CreateWindowExW(0, L"BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0,
+                                ButtonWidth, ButtonHeight, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return button;
+}
+
+void AddHint(HWND tips, HWND owner, HWND control, const wchar_t *text) {
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = owner;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = const_cast<wchar_t *>(text);
+  SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+// Icons of the program's own resources, added in order until one is missing.
+HIMAGELIST LoadIconList(int size, std::initializer_list<const wchar_t *> names) {
+  HIMAGELIST list = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, int(names.size()), 0);
+  for (const wchar_t *name : names) {
+    HICON icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_ICON, size, size, 0));
+    if (!icon) break;  // a missing icon ends the list
+    ImageList_AddIcon(list, icon);
+    DestroyIcon(icon);
+  }
+  return list;
+}
+
+}  // namespace
+
+TFormMain::TFormMain(TKestrinPaths paths)
+    : TWindowRunHost(Engine_),
+      SettingsFile_(paths.SettingsFile.empty()
+                        ? Wide(kestrin::DefaultSettingsFile(u"kestrin"))
+                        : paths.SettingsFile),
+      Engine_(std::u16string(paths.LogFolder.begin(), paths.LogFolder.end())) {
+  VantrelDialog.DialogType = vdtFolderDialog;
+  VantrelDialog.SetFilterIndex(0);
+  VantrelDialog.MaxFiles = 10;
+  VantrelDialog.DialogGUID = {0xA27B069B, 0xE607, 0x4E52, {0x80, 0x13, 0x61, 0x34, 0xF3, 0xEB, 0x3E, 0xC4}};
+}
+
+TFormMain::~TFormMain() {
+  AboutBox_.reset();
+  if (Handle_) DestroyWindow(Handle_);
+  if (PopupMenuFolders) DestroyMenu(PopupMenuFolders);
+  if (PopupMenuLog) DestroyMenu(PopupMenuLog);
+  if (ImageListButtons_) ImageList_Destroy(ImageListButtons_);
+  if (ImageListLog_) ImageList_Destroy(ImageListLog_);
+  if (FontBold_) DeleteObject(FontBold_);
+  if (FontNormal_) DeleteObject(FontNormal_);
+}
+
+bool TFormMain::Show(int showCommand) {
+  static const ATOM registered = [] {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &TFormMain::WindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_KESTRIN));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = WindowClass;
+    return RegisterClassExW(&windowClass);
+  }();
+  if (!registered) return false;
+
+  // The design's client area, with the frame and the menu around it.
+  CreateMenus();
+  // Not WS_CLIPCHILDREN: the group box paints only its frame, so the window
+  // paints the box's inside, under the controls.
+  const DWORD style = WS_OVERLAPPEDWINDOW;
+  RECT frame = {0, 0, DesignClientWidth, DesignClientHeight};
+  AdjustWindowRectEx(&frame, style, TRUE, 0);
+  Handle_ = CreateWindowExW(0, WindowClass, L"Kestrin", style, DesignLeft, DesignTop, frame.right - frame.left,
+                            frame.bottom - frame.top, nullptr, MainMenuFolders, GetModuleHandleW(nullptr), this);
+  if (!Handle_) return false;
+  FormShow();
+  ShowWindow(Handle_, showCommand);
+  UpdateWindow(Handle_);
+  return true;
+}
+
+LRESULT CALLBACK TFormMain::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto *form = static_cast<TFormMain *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+    form->Handle_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  }
+  auto *form = reinterpret_cast<TFormMain *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!form) return DefWindowProcW(window, message, wParam, lParam);
+  return form->HandleMessage(message, wParam, lParam);
+}
+
+void TFormMain::CreateMenus() {
+  MainMenuFolders = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenuW(file, MF_STRING, IDM_EXIT, L"Exit");
+  AppendMenuW(MainMenuFolders, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"File");
+  HMENU help = CreatePopupMenu();
+  AppendMenuW(help, MF_STRING, IDM_ABOUT, L"About...");
+  AppendMenuW(MainMenuFolders, MF_POPUP, reinterpret_cast<UINT_PTR>(help), L"Help");
+
+  PopupMenuFolders = CreatePopupMenu();
+  AppendMenuW(PopupMenuFolders, MF_STRING, IDM_REMOVE_FOLDER, Wide(kestrin::RemoveThisFolderCaption).c_str());
+  AppendMenuW(PopupMenuFolders, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(PopupMenuFolders, MF_STRING, IDM_CLEAR_LIST, Wide(kestrin::ClearTheListCaption).c_str());
+  PopupMenuLog = CreatePopupMenu();
+  AppendMenuW(PopupMenuLog, MF_STRING, IDM_UNDO_RENAME, Wide(kestrin::UndoDoThisRenameCaption).c_str());
+  AppendMenuW(PopupMenuLog, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(PopupMenuLog, MF_STRING, IDM_CLEAR_LOG, Wide(kestrin::ClearTheLogCaption).c_str());
+}
+
+void TFormMain::CreateControls() {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  FontBold_ = CreateFontW(-11, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
+  FontNormal_ = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
+
+  GroupBoxContainer = CreateWindowExW(0, L"BUTTON", L" Options: ", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 0, 0, 0,
+                                      Handle_, reinterpret_cast<HMENU>(IDC_GROUPBOX), instance, nullptr);
+  SendMessageW(GroupBoxContainer, WM_SETFONT, reinterpret_cast<WPARAM>(FontBold_), FALSE);
+
+  ImageListButtons_ = LoadIconList(32, {L"_FOLDER", L"_FOLDER_REMOVE", L"_X", L"_RECOURSE", L"_UNICODE",
+                                        L"_TEST_MODE", L"_UTF8"});
+  ToolBarCommandsFolder = MakeToolBar(Handle_, IDC_FOLDER_TOOLBAR, ImageListButtons_, FolderButtons,
+                                      std::size(FolderButtons), false, false);
+  ToolBarCommandsOptions = MakeToolBar(Handle_, IDC_OPTIONS_TOOLBAR, ImageListButtons_, OptionButtons,
+                                       std::size(OptionButtons), true, true);
+  SendMessageW(ToolBarCommandsOptions, TB_CHECKBUTTON, IDM_RECOURSE, TRUE);
+
+  LabelStatus = CreateWindowExW(0, L"STATIC", L"Ready.", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX |
+                                                              SS_ENDELLIPSIS,
+                                0, 0, 0, 0, Handle_, reinterpret_cast<HMENU>(IDC_STATUS_LABEL), instance, nullptr);
+  SendMessageW(LabelStatus, WM_SETFONT, reinterpret_cast<WPARAM>(FontNormal_), FALSE);
+  ProgressBar = CreateWindowExW(0, PROGRESS_CLASSW, nullptr, WS_CHILD | WS_VISIBLE | PBS_SMOOTH, 0, 0, 0, 0, Handle_,
+                                reinterpret_cast<HMENU>(IDC_PROGRESS), instance, nullptr);
+
+  Folders = MakeListView(Handle_, IDC_FOLDERS, FontNormal_);
+  AddColumn(Folders, 0, Wide(kestrin::FolderColumnTitle), 719);
+  VirtualStringTreeLog = MakeListView(Handle_, IDC_LOG, FontNormal_);
+  for (int column = 0; column < 3; ++column)
+    AddColumn(VirtualStringTreeLog, column, Wide(kestrin::LogColumnTitles[column]), kestrin::LogColumnWidths[column]);
+
+  ButtonProcess = MakeButton(Handle_, IDC_START, L"Start", FontNormal_);
+  ButtonStop = MakeButton(Handle_, IDC_STOP, L"Stop", FontNormal_);
+  ButtonClose = MakeButton(Handle_, IDC_EXIT, L"Exit", FontNormal_);
+  EnableWindow(ButtonStop, FALSE);
+  Hints = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
+                          0, Handle_, nullptr, instance, nullptr);
+  SendMessageW(Hints, TTM_SETDELAYTIME, TTDT_AUTOPOP, HintHidePause);
+  AddHint(Hints, Handle_, ButtonProcess, L"Process the files in the folders listed!");
+  AddHint(Hints, Handle_, ButtonStop, L"Stop the current process!");
+  AddHint(Hints, Handle_, ButtonClose, L"Exit application.");
+
+  // The group box lies under every other control.
+  SetWindowPos(GroupBoxContainer, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  StatusBar = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NOPARENTALIGN,
+                              0, 0, 0, 0, Handle_, reinterpret_cast<HMENU>(IDC_STATUSBAR), instance, nullptr);
+  SendMessageW(StatusBar, WM_SETFONT, reinterpret_cast<WPARAM>(FontNormal_), FALSE);
+  VantrelDialog.Owner = Handle_;
+}
+
+void TFormMain::FormCreate() {
+  CreateControls();
+  // The log view's icons: renamed, found, failed.
+  ImageListLog_ = LoadIconList(16, {L"_OK", L"_WARNING", L"_X"});
+  ListView_SetImageList(VirtualStringTreeLog, ImageListLog_, LVSIL_SMALL);
+  // The folder view shows the shell's own small icons; the list is the
+  // system's, shared, never destroyed here.
+  SHFILEINFOW info{};
+  const auto system = reinterpret_cast<HIMAGELIST>(
+      SHGetFileInfoW(L"", 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+  if (system) ListView_SetImageList(Folders, system, LVSIL_SMALL);
+  const std::wstring text = Wide(kestrin::DescriptionAndVersion(kestrin::ProgramFileName()));
+  SendMessageW(StatusBar, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageW(ProgressBar, PBM_SETPOS, 0, 0);
+}
+
+RECT TFormMain::SplitterRect() const {
+  RECT folders{};
+  GetWindowRect(Folders, &folders);
+  MapWindowPoints(nullptr, Handle_, reinterpret_cast<POINT *>(&folders), 2);
+  return {folders.left, folders.bottom, folders.right, folders.bottom + SplitterHeight};
+}
+
+void TFormMain::Layout() {
+  RECT client{};
+  GetClientRect(Handle_, &client);
+  const int width = client.right, height = client.bottom;
+  const int dw = width - BoxWidth, dh = height - StatusBarHeight - BoxHeight;
+  HDWP moves = BeginDeferWindowPos(16);
+  const auto place = [&](HWND control, int x, int y, int w, int h) {
+    moves = DeferWindowPos(moves, control, nullptr, x, y, std::max(w, 0), std::max(h, 0),
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  place(StatusBar, 0, height - StatusBarHeight, width, StatusBarHeight);
+  place(GroupBoxContainer, 0, 0, width, height - StatusBarHeight);
+
+  const SIZE folderBar = ToolBarSize(ToolBarCommandsFolder), optionsBar = ToolBarSize(ToolBarCommandsOptions);
+  const int commandsRight = CommandsDesign.right + dw;
+  const int optionsLeft = commandsRight - optionsBar.cx;
+  place(ToolBarCommandsFolder, CommandsDesign.left, CommandsDesign.top, folderBar.cx, 42);
+  place(ToolBarCommandsOptions, optionsLeft, CommandsDesign.top, optionsBar.cx, 42);
+  // The label's text ends where the options bar starts; the progress bar
+  // moves by half the width's change and ends before the options bar.
+  const int statusRight = std::min<int>(StatusDesign.right + dw, optionsLeft - 4);
+  place(LabelStatus, StatusDesign.left, StatusDesign.top, statusRight - StatusDesign.left,
+        StatusDesign.bottom - StatusDesign.top);
+  const int progressLeft = ProgressDesign.left + dw / 2;
+  const int progressRight = std::min<int>(progressLeft + (ProgressDesign.right - ProgressDesign.left), optionsLeft - 5);
+  place(ProgressBar, progressLeft, ProgressDesign.top, progressRight - progressLeft,
+        ProgressDesign.bottom - ProgressDesign.top);
+
+  const int viewsWidth = ViewsDesign.right - ViewsDesign.left + dw;
+  const int viewsHeight = ViewsDesign.bottom - ViewsDesign.top + dh;
+  FolderHeight_ = std::clamp(FolderHeight_, FolderViewMinimumHeight,
+                             std::max(FolderViewMinimumHeight, viewsHeight - SplitterHeight - LogViewMinimumHeight));
+  place(Folders, ViewsDesign.left, ViewsDesign.top, viewsWidth, FolderHeight_);
+  const int logTop = ViewsDesign.top + FolderHeight_ + SplitterHeight;
+  place(VirtualStringTreeLog, ViewsDesign.left, logTop,
+        viewsWidth, std::max<int>(LogViewMinimumHeight, ViewsDesign.top + viewsHeight - logTop));
+
+  HWND buttons[3] = {ButtonProcess, ButtonStop, ButtonClose};
+  for (int i = 0; i < 3; ++i) place(buttons[i], ButtonLefts[i] + dw, ButtonTop + dh, ButtonWidth, ButtonHeight);
+  EndDeferWindowPos(moves);
+
+  // The folder column follows the view's width; the log's first column takes
+  // up every change of it.
+  RECT folders{};
+  GetClientRect(Folders, &folders);
+  ListView_SetColumnWidth(Folders, 0, folders.right);
+  RECT log{};
+  GetClientRect(VirtualStringTreeLog, &log);
+  if (LogFirstColumnWidthFrom_ >= 0 && log.right != LogFirstColumnWidthFrom_) {
+    const int first = ListView_GetColumnWidth(VirtualStringTreeLog, 0);
+    ListView_SetColumnWidth(VirtualStringTreeLog, 0, std::max(20, first + int(log.right) - LogFirstColumnWidthFrom_));
+  }
+  LogFirstColumnWidthFrom_ = log.right;
+  FormResize();
+}
+
+void TFormMain::FormResize() {
+  RECT bar{};
+  GetClientRect(StatusBar, &bar);
+  int parts[2] = {std::max(0, int(bar.right) - StatusPanelShortfall), -1};
+  SendMessageW(StatusBar, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+}
+
+LRESULT TFormMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      FormCreate();
+      Layout();
+      return 0;
+    case WM_SIZE:
+      if (Folders) Layout();
+      return 0;
+    case WM_GETMINMAXINFO: {
+      auto *limits = reinterpret_cast<MINMAXINFO *>(lParam);
+      limits->ptMinTrackSize = {MinimumWidth, MinimumHeight};
+      return 0;
+    }
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam));
+      return 0;
+    case WM_NOTIFY:
+      return OnNotify(reinterpret_cast<NMHDR *>(lParam));
+    case WM_CONTEXTMENU: {
+      const HWND from = reinterpret_cast<HWND>(wParam);
+      HMENU menu = from == Folders ? PopupMenuFolders : from == VirtualStringTreeLog ? PopupMenuLog : nullptr;
+      if (!menu) break;
+      POINT at = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (at.x == -1 && at.y == -1) {  // from the keyboard: at the view's corner
+        RECT r{};
+        GetWindowRect(from, &r);
+        at = {r.left + 8, r.top + 8};
+      }
+      TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, Handle_, nullptr);
+      return 0;
+    }
+    case WM_SETCURSOR:
+      if (Busy_ && LOWORD(lParam) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+        return TRUE;
+      }
+      if (reinterpret_cast<HWND>(wParam) == Handle_ && LOWORD(lParam) == HTCLIENT) {
+        POINT at{};
+        GetCursorPos(&at);
+        ScreenToClient(Handle_, &at);
+        const RECT splitter = SplitterRect();
+        if (PtInRect(&splitter, at)) {
+          SetCursor(LoadCursorW(nullptr, IDC_SIZENS));
+          return TRUE;
+        }
+      }
+      break;
+    case WM_LBUTTONDOWN: {
+      const POINT at = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      const RECT splitter = SplitterRect();
+      if (PtInRect(&splitter, at)) {
+        DraggingSplitter_ = true;
+        DragOffset_ = at.y - splitter.top;
+        SetCapture(Handle_);
+      }
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (DraggingSplitter_) {
+        // The splitter resizes the folder view live, within its limits.
+        FolderHeight_ = GET_Y_LPARAM(lParam) - DragOffset_ - ViewsDesign.top;
+        Layout();
+      }
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      if (DraggingSplitter_) {
+        DraggingSplitter_ = false;
+        if (message == WM_LBUTTONUP) ReleaseCapture();
+      }
+      return 0;
+    case WM_CLOSE:
+      FormClose();
+      if (Running()) {
+        // The run goes on to its end, its log file included; the window
+        // closes after it (ButtonProcessClick).
+        CloseAfterRun_ = true;
+        return 0;
+      }
+      Closing_ = true;
+      DestroyWindow(Handle_);
+      return 0;
+    case WM_DESTROY:
+      Handle_ = nullptr;
+      if (OnApplicationEnd) OnApplicationEnd();
+      else PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(Handle_, message, wParam, lParam);
+}
+
+void TFormMain::OnCommand(int command) {
+  switch (command) {
+    case IDM_ADD_FOLDER: ButtonAddDirClick(); break;
+    case IDM_REMOVE_FOLDER: ButtonRemoveFolderClick(); break;
+    case IDM_CLEAR_LIST: CleartheList1Click(); break;
+    case IDM_UNDO_RENAME: Undothisrename1Click(); break;
+    case IDM_CLEAR_LOG: ClearClick(); break;
+    case IDM_EXIT:
+    case IDC_EXIT: ButtonCloseClick(); break;
+    case IDM_ABOUT: About1Click(); break;
+    case IDC_START: ButtonProcessClick(); break;
+    case IDC_STOP: ButtonStopClick(); break;
+    default: break;  // the option buttons keep their own state
+  }
+}
+
+LRESULT TFormMain::OnNotify(NMHDR *header) {
+  if (header->code == TTN_GETDISPINFOW) {
+    auto *info = reinterpret_cast<NMTTDISPINFOW *>(header);
+    if (const wchar_t *hint = HintOf(static_cast<int>(header->idFrom))) {
+      info->lpszText = const_cast<wchar_t *>(hint);
+      SendMessageW(header->hwndFrom, TTM_SETMAXTIPWIDTH, 0, 400);
+    }
+    return 0;
+  }
+  if (header->hwndFrom == Folders || header->hwndFrom == VirtualStringTreeLog) {
+    if (header->code == LVN_GETDISPINFOW) {
+      auto *item = &reinterpret_cast<NMLVDISPINFOW *>(header)->item;
+      const bool folders = header->hwndFrom == Folders;
+      const size_t row = static_cast<size_t>(item->iItem);
+      if (folders ? row >= FolderList_.size() : row >= Log_.size()) return 0;
+      if (item->mask & LVIF_TEXT) {
+        CellText_ = folders ? Wide(FolderList_[row].Path) : Wide(kestrin::LogColumnText(Log_[row], item->iSubItem));
+        lstrcpynW(item->pszText, CellText_.c_str(), item->cchTextMax);
+      }
+      if (item->mask & LVIF_IMAGE)
+        item->iImage = folders ? (item->iSubItem == 0 ? FolderList_[row].IconIndex : -1)
+                               : kestrin::LogColumnImage(Log_[row], item->iSubItem);
+      return 0;
+    }
+    if (header->code == LVN_KEYDOWN && header->hwndFrom == Folders) {
+      FoldersKeyDown(reinterpret_cast<NMLVKEYDOWN *>(header)->wVKey);
+      return 0;
+    }
+  }
+  return 0;
+}
+
+bool TFormMain::OptionDown(int command) const {
+  return SendMessageW(ToolBarCommandsOptions, TB_ISBUTTONCHECKED, command, 0) != 0;
+}
+
+void TFormMain::SetOptionDown(int command, bool down) {
+  SendMessageW(ToolBarCommandsOptions, TB_CHECKBUTTON, command, down ? TRUE : FALSE);
+}
+
+// --- Folder list ---------------------------------------------------------
+
+bool TFormMain::AddFolder(const std::u16string &path) {
+  if (kestrin::FolderPathFault(path) != kestrin::TFolderPathFault::None) return false;
+  for (const TFolderRecord &record : FolderList_)
+    if (record.Path == path) return true;
+  TFolderRecord record;
+  record.Path = path;
+  // The icon index only, no icon handle; a path the shell cannot describe
+  // gets whatever index it returns.
+  SHFILEINFOW info{};
+  if (SHGetFileInfoW(Wide(kestrin::IconQueryPath(path)).c_str(), 0, &info, sizeof info,
+                     SHGFI_SYSICONINDEX | SHGFI_SMALLICON))
+    record.IconIndex = info.iIcon;
+  FolderList_.push_back(std::move(record));
+  ListView_SetItemCountEx(Folders, FolderList_.size(), LVSICF_NOSCROLL);
+  return true;
+}
+
+std::vector<int> TFormMain::SelectedRows(HWND view) const {
+  std::vector<int> rows;
+  for (int row = ListView_GetNextItem(view, -1, LVNI_SELECTED); row >= 0;
+       row = ListView_GetNextItem(view, row, LVNI_SELECTED))
+    rows.push_back(row);
+  return rows;
+}
+
+void TFormMain::ButtonAddDirClick() {
+  if (!VantrelDialog.Execute()) return;
+  const std::u16string path = kestrin::platform::FromWide(VantrelDialog.Path());
+  // A name without a folder part leaves the path empty: the message names
+  // what was chosen.
+  const std::u16string chosen = path.empty() ? kestrin::platform::FromWide(VantrelDialog.FileName) : path;
+  const kestrin::TFolderPathFault fault = kestrin::FolderPathFault(chosen);
+  if (fault == kestrin::TFolderPathFault::None) AddFolder(path);
+  else if (!chosen.empty()) ShowStandardError(Wide(kestrin::FolderRefusedMessage(chosen, fault)));
+}
+
+void TFormMain::ButtonRemoveFolderClick() {
+  const std::vector<int> rows = SelectedRows(Folders);
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) FolderList_.erase(FolderList_.begin() + *row);
+  ListView_SetItemState(Folders, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  ListView_SetItemCountEx(Folders, FolderList_.size(), 0);
+  InvalidateRect(Folders, nullptr, TRUE);
+}
+
+void TFormMain::CleartheList1Click() {
+  FolderList_.clear();
+  ListView_SetItemState(Folders, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  ListView_SetItemCountEx(Folders, 0, 0);
+  InvalidateRect(Folders, nullptr, TRUE);
+}
+
+bool TFormMain::FoldersKeyDown(WORD key) {
+  if (key != VK_DELETE) return false;
+  ButtonRemoveFolderClick();
+  return true;
+}
+
+// --- Log view -------------------------------------------------------------
+
+void TFormMain::Undothisrename1Click() {
+  const std::vector<int> rows = SelectedRows(VirtualStringTreeLog);
+  if (rows.empty()) return;
+  const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+  const int row = rows.front();  // the first selected line in display order
+  const kestrin::TLogCommandOutcome outcome = kestrin::UndoDoThisRename(Engine_, Log_[static_cast<size_t>(row)]);
+  ListView_RedrawItems(VirtualStringTreeLog, row, row);
+  SetCursor(previous);
+  if (outcome.DuplicateName) {
+    const std::wstring text = Wide(*outcome.DuplicateName);
+    if (OnMessageBox) OnMessageBox(Handle_, text, L"Error", MB_ICONERROR | MB_OK);
+    else MessageBoxW(Handle_, text.c_str(), L"Error", MB_ICONERROR | MB_OK);
+  } else if (outcome.StandardError) {
+    ShowStandardError(Wide(*outcome.StandardError));
+  }
+}
+
+void TFormMain::ClearClick() {
+  // Lines a running walk found before the click go too.
+  DiscardPendingLog();
+  Log_.clear();
+  ListView_SetItemState(VirtualStringTreeLog, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  ListView_SetItemCountEx(VirtualStringTreeLog, 0, 0);
+  InvalidateRect(VirtualStringTreeLog, nullptr, TRUE);
+}
+
+// --- Commands -------------------------------------------------------------
+
+void TFormMain::ButtonCloseClick() { PostMessageW(Handle_, WM_CLOSE, 0, 0); }
+
+void TFormMain::About1Click() {
+  if (!AboutBox_) {
+    AboutBox_ = std::make_unique<TFormAboutBox>(Handle_, kestrin::KestrinAboutTexts());
+    AboutBox_->OnDecline = [this] { FormAboutDecline(); };
+  }
+  AboutBox_->ShowAbout(false);
+}
+
+void TFormMain::FormAboutDecline() {
+  // Declining the licence ends the program at once.
+  if (OnApplicationEnd) OnApplicationEnd();
+  else PostQuitMessage(0);
+}
+
+void TFormMain::ShowStandardError(const std::wstring &text) {
+  if (OnMessageBox) OnMessageBox(Handle_, text, L"Kestrin", MB_ICONSTOP | MB_OK);
+  else MessageBoxW(Handle_, text.c_str(), L"Kestrin", MB_ICONSTOP | MB_OK);
+}

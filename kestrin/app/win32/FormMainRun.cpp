@@ -1,0 +1,76 @@
+// The Win32 window as the host of a run (WindowRunHost.h): Start and Stop,
+// the options read live from the tool bar, the status and progress shown at
+// once, the window's messages pumped while the run walks.
+#include "FormMain.h"
+
+#include "resource.h"
+
+void TFormMain::ButtonProcessClick() {
+  const std::optional<std::u16string> error = RunFromStartButton();
+  if (error) ShowStandardError(std::wstring(error->begin(), error->end()));
+  if (CloseAfterRun_ && !Running() && Handle_) {
+    // The window was closed during the run: the settings were written then,
+    // and the program ends now that the run is over.
+    CloseAfterRun_ = false;
+    Closing_ = true;
+    DestroyWindow(Handle_);
+  }
+}
+
+void TFormMain::ButtonStopClick() { RequestStop(); }
+
+bool TFormMain::RecurseSubfolders() { return OptionDown(IDM_RECOURSE); }
+bool TFormMain::UseUnicodeCharacters() { return OptionDown(IDM_UNICODE); }
+bool TFormMain::TestModeOnly() { return OptionDown(IDM_TEST_MODE); }
+bool TFormMain::DecodeUtf8Sequences() { return OptionDown(IDM_UTF8); }
+
+void TFormMain::RunStarting() {
+  Busy_ = true;
+  SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+  EnableWindow(ButtonStop, TRUE);
+  EnableWindow(ButtonProcess, FALSE);
+}
+
+void TFormMain::RunEnded() {
+  SendMessageW(ProgressBar, PBM_SETPOS, 0, 0);
+  EnableWindow(ButtonStop, FALSE);
+  EnableWindow(ButtonProcess, TRUE);
+  Busy_ = false;
+  SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+}
+
+void TFormMain::PumpMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      // For the program's own loop, after the run.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+void TFormMain::ShowStatus(const std::u16string &text) {
+  SetWindowTextW(LabelStatus, std::wstring(text.begin(), text.end()).c_str());
+  // Shown now, not when the run next pumps messages.
+  UpdateWindow(LabelStatus);
+}
+
+void TFormMain::ShowProgress(int position, int maximum) {
+  SendMessageW(ProgressBar, PBM_SETRANGE32, 0, maximum);
+  SendMessageW(ProgressBar, PBM_SETPOS, position, 0);
+}
+
+int TFormMain::ProgressBarPixels() {
+  RECT bar{};
+  GetClientRect(ProgressBar, &bar);
+  return bar.right;
+}
+
+void TFormMain::AppendLogLines(std::vector<kestrin::TLogRecord> &lines) {
+  Log_.insert(Log_.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+  // The view asks for the text of the lines it shows; it only learns the count.
+  ListView_SetItemCountEx(VirtualStringTreeLog, Log_.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+}

@@ -1,0 +1,94 @@
+// The window's settings file through the profile-string service: read once
+// when the window is shown, written once, whole, when it closes
+// (WindowSettings.h says what is kept, ProfileSettings.h how).
+#include "FormMain.h"
+#include "ProfileSettings.h"
+#include "platform/file_system.h"
+#include "platform/win32_paths.h"
+#include "resource.h"
+
+namespace {
+
+std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+
+}  // namespace
+
+void TFormMain::FormShow() {
+  RECT frame{};
+  GetWindowRect(Handle_, &frame);
+  kestrin::TWindowSettings current;
+  current.Top = frame.top;
+  current.Left = frame.left;
+  current.Width = frame.right - frame.left;
+  current.Height = frame.bottom - frame.top;
+  current.FolderListHeight = FolderHeight_;
+  current.RecourseSubfolders = OptionDown(IDM_RECOURSE);
+  current.UseUnicodeCharacters = OptionDown(IDM_UNICODE);
+  current.TestModeOnly = OptionDown(IDM_TEST_MODE);
+  current.DecodeUtf8Sequences = OptionDown(IDM_UTF8);
+  TProfileSettingsReader source(SettingsFile_);
+  const kestrin::TWindowSettings settings = kestrin::ReadWindowSettings(source, current);
+
+  // The minimum size still holds.
+  MoveWindow(Handle_, settings.Left, settings.Top, std::max<int>(settings.Width, MinimumWidth),
+             std::max<int>(settings.Height, MinimumHeight), FALSE);
+  FolderHeight_ = settings.FolderListHeight;
+  Layout();
+  SetOptionDown(IDM_RECOURSE, settings.RecourseSubfolders);
+  SetOptionDown(IDM_UNICODE, settings.UseUnicodeCharacters);
+  SetOptionDown(IDM_TEST_MODE, settings.TestModeOnly);
+  SetOptionDown(IDM_UTF8, settings.DecodeUtf8Sequences);
+  DecodeUtf8Listed_ = settings.DecodeUtf8Listed;
+
+  // A path too long for the system, or cut when it was read, would name
+  // another folder: it is refused with the message of the add button. Other
+  // refused paths (relative, control characters) are dropped silently.
+  std::wstring refused;
+  const auto refuse = [&](const std::u16string &path) {
+    if (!refused.empty()) refused += L"\r\n";
+    refused += Wide(kestrin::FolderRefusedMessage(path, kestrin::TFolderPathFault::TooLong));
+  };
+  for (const std::u16string &path : settings.Folders) {
+    if (kestrin::FolderPathFault(path) == kestrin::TFolderPathFault::TooLong) refuse(path);
+    else AddFolder(path);
+  }
+  for (const std::u16string &path : settings.CutFolders) refuse(path);
+  if (!refused.empty()) ShowStandardError(refused);
+}
+
+void TFormMain::FormClose() {
+  // Not maximised or minimised bounds: the place the window has when normal.
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  GetWindowPlacement(Handle_, &placement);
+  RECT frame{};
+  GetWindowRect(Handle_, &frame);
+  if (IsIconic(Handle_)) frame = placement.rcNormalPosition;
+  kestrin::TWindowSettings settings;
+  settings.Top = frame.top;
+  settings.Left = frame.left;
+  settings.Width = frame.right - frame.left;
+  settings.Height = frame.bottom - frame.top;
+  settings.FolderListHeight = FolderHeight_;
+  settings.RecourseSubfolders = OptionDown(IDM_RECOURSE);
+  settings.UseUnicodeCharacters = OptionDown(IDM_UNICODE);
+  settings.TestModeOnly = OptionDown(IDM_TEST_MODE);
+  settings.DecodeUtf8Sequences = OptionDown(IDM_UTF8);
+  settings.DecodeUtf8Listed = DecodeUtf8Listed_;
+  for (const TFolderRecord &record : FolderList_) settings.Folders.push_back(record.Path);
+  try {
+    // An installed program's first close finds no settings folder yet.
+    const size_t folderEnd = SettingsFile_.find_last_of(L"\\/");
+    if (folderEnd != std::wstring::npos)
+      kestrin::platform::CreateFolderWithParents(kestrin::platform::FromWide(SettingsFile_.substr(0, folderEnd + 1)));
+    TProfileSettingsWriter target(SettingsFile_);
+    kestrin::WriteWindowSettings(target, settings);
+    target.Commit();
+    DecodeUtf8Listed_ = DecodeUtf8Listed_ || settings.DecodeUtf8Sequences;
+  } catch (const EProfileWriteError &) {
+    // Reported, and the window closes all the same: a settings file that
+    // cannot be written must not keep the user from leaving. The file
+    // itself stays as it was.
+    ShowStandardError(L"Unable to write to " + SettingsFile_);
+  }
+}

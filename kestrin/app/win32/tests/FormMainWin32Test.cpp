@@ -1,0 +1,336 @@
+// The Win32 window in-process: the real window, driven by messages sent to
+// its controls, over real files in a temporary folder.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "FormAboutBox.h"
+#include "FormMain.h"
+#include "VersionTexts.h"
+#include "resource.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[1024] = {};
+  GetWindowTextW(window, text, 1024);
+  return text;
+}
+
+std::u16string U16(const fs::path &path) {
+  const std::wstring wide = path.wstring();
+  return std::u16string(wide.begin(), wide.end());
+}
+
+SIZE SizeOf(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+class FormMainWin32Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t base[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, base);
+    Dir = fs::path(base) / ("kestrin-win32-" + std::to_string(GetCurrentProcessId()) + "-" +
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+  }
+  void TearDown() override {
+    Form.reset();
+    std::error_code ignored;
+    fs::remove_all(Dir, ignored);
+  }
+  TFormMain &Open() {
+    Form = std::make_unique<TFormMain>(TKestrinPaths{(Dir / "kestrin.ini").wstring(), (Dir / "Logs\\").wstring()});
+    Form->OnMessageBox = [this](HWND, const std::wstring &text, const std::wstring &caption, UINT type) {
+      Boxes.push_back({text, caption, type});
+      return IDOK;
+    };
+    Form->OnApplicationEnd = [this] { ++Ends; };
+    EXPECT_TRUE(Form->Show(SW_SHOWNORMAL));
+    return *Form;
+  }
+  void Close() {
+    SendMessageW(Form->Handle(), WM_CLOSE, 0, 0);
+  }
+  std::string Settings() const {
+    std::ifstream in(Dir / "kestrin.ini", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void Select(HWND view, std::initializer_list<int> rows) {
+    ListView_SetItemState(view, -1, 0, LVIS_SELECTED);
+    for (int row : rows) ListView_SetItemState(view, row, LVIS_SELECTED, LVIS_SELECTED);
+  }
+  struct TBox {
+    std::wstring Text, Caption;
+    UINT Type;
+  };
+  fs::path Dir;
+  std::unique_ptr<TFormMain> Form;
+  std::vector<TBox> Boxes;
+  int Ends = 0;
+};
+
+TEST_F(FormMainWin32Test, FirstStartShowsTheDesign) {
+  TFormMain &form = Open();
+  RECT client{};
+  GetClientRect(form.Handle(), &client);
+  EXPECT_EQ(client.right, 742);
+  EXPECT_EQ(client.bottom, 470);
+  EXPECT_EQ(TextOf(form.Handle()), L"Kestrin");
+  EXPECT_EQ(TextOf(form.LabelStatus), L"Ready.");
+  EXPECT_EQ(TextOf(form.ButtonProcess), L"Start");
+  EXPECT_EQ(TextOf(form.ButtonStop), L"Stop");
+  EXPECT_EQ(TextOf(form.ButtonClose), L"Exit");
+  EXPECT_FALSE(IsWindowEnabled(form.ButtonStop));
+  for (HWND button : {form.ButtonProcess, form.ButtonStop, form.ButtonClose}) {
+    EXPECT_EQ(SizeOf(button).cx, 75);
+    EXPECT_EQ(SizeOf(button).cy, 25);
+  }
+  EXPECT_EQ(SizeOf(form.Folders).cy, 120);
+  EXPECT_TRUE(form.OptionDown(IDM_RECOURSE));
+  EXPECT_FALSE(form.OptionDown(IDM_UNICODE));
+  EXPECT_FALSE(form.OptionDown(IDM_TEST_MODE));
+  EXPECT_FALSE(form.OptionDown(IDM_UTF8));
+  wchar_t panel[256] = {};
+  SendMessageW(form.StatusBar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(panel));
+  EXPECT_EQ(std::wstring(panel), L"Kestrin " KESTRIN_PROJECT_VERSION_W);
+  int parts[2] = {};
+  SendMessageW(form.StatusBar, SB_GETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+  EXPECT_EQ(parts[0], 742 - 250);
+
+  MINMAXINFO limits{};
+  SendMessageW(form.Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  EXPECT_EQ(limits.ptMinTrackSize.x, 566);
+  EXPECT_EQ(limits.ptMinTrackSize.y, 350);
+  // Growing the window: the log view takes the height, the buttons keep
+  // their distance to the lower right corner.
+  RECT frame{};
+  GetWindowRect(form.Handle(), &frame);
+  SetWindowPos(form.Handle(), nullptr, 0, 0, frame.right - frame.left + 100, frame.bottom - frame.top + 100,
+               SWP_NOMOVE | SWP_NOZORDER);
+  GetClientRect(form.Handle(), &client);
+  RECT exit{};
+  GetWindowRect(form.ButtonClose, &exit);
+  MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT *>(&exit), 2);
+  EXPECT_EQ(client.right - exit.right, 742 - 733);
+  EXPECT_EQ(SizeOf(form.Folders).cy, 120);
+  SendMessageW(form.StatusBar, SB_GETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+  EXPECT_EQ(parts[0], 842 - 250);
+}
+
+TEST_F(FormMainWin32Test, VersionTextsComeFromTheVersionResource) {
+  const std::u16string program = kestrin::ProgramFileName();
+  EXPECT_EQ(kestrin::GetFileVersionString(program), u"" KESTRIN_PROJECT_VERSION_U);
+  EXPECT_EQ(kestrin::GetFileDescription(program), u"Kestrin");
+  std::ofstream(Dir / "plain.txt") << "x";
+  EXPECT_EQ(kestrin::GetFileVersionString(U16(Dir / "plain.txt")), u"unknown version");
+  EXPECT_EQ(kestrin::GetFileDescription(U16(Dir / "plain.txt")), u"plain.txt");
+}
+
+TEST_F(FormMainWin32Test, FoldersAreAddedRemovedAndCleared) {
+  TFormMain &form = Open();
+  for (const char *name : {"a", "b", "c", "d"}) fs::create_directories(Dir / name);
+  for (const char *name : {"a", "b", "c", "d"}) EXPECT_TRUE(form.AddFolder(U16(Dir / name) + u"\\"));
+  EXPECT_TRUE(form.AddFolder(U16(Dir / "a") + u"\\"));  // listed already: nothing changes
+  EXPECT_FALSE(form.AddFolder(u"relative\\"));
+  EXPECT_FALSE(form.AddFolder(U16(Dir) + u"\\tab\there\\"));
+  ASSERT_EQ(form.FolderList().size(), 4u);
+  EXPECT_EQ(ListView_GetItemCount(form.Folders), 4);
+
+  Select(form.Folders, {0, 2});
+  SendMessageW(form.Handle(), WM_COMMAND, IDM_REMOVE_FOLDER, 0);  // tool button and menu entry
+  ASSERT_EQ(form.FolderList().size(), 2u);
+  EXPECT_EQ(form.FolderList()[0].Path, U16(Dir / "b") + u"\\");
+  Select(form.Folders, {1});
+  SendMessageW(form.Folders, WM_KEYDOWN, VK_DELETE, 0);  // the Delete key
+  ASSERT_EQ(form.FolderList().size(), 1u);
+  EXPECT_EQ(form.FolderList()[0].Path, U16(Dir / "b") + u"\\");
+  SendMessageW(form.Handle(), WM_COMMAND, IDM_CLEAR_LIST, 0);
+  EXPECT_TRUE(form.FolderList().empty());
+  EXPECT_EQ(ListView_GetItemCount(form.Folders), 0);
+}
+
+#ifdef KESTRIN_TEST_VANTREL
+TEST_F(FormMainWin32Test, AddButtonAddsTheFolderTheDialogLibraryChose) {
+  TFormMain &form = Open();
+  ASSERT_TRUE(form.VantrelDialog.LibraryBound());
+  fs::create_directories(Dir / "Music");
+  SetEnvironmentVariableW(L"KESTRIN_TEST_VANTREL_FOLDER", (Dir / "Music").wstring().c_str());
+  SendMessageW(form.Handle(), WM_COMMAND, IDM_ADD_FOLDER, 0);
+  SetEnvironmentVariableW(L"KESTRIN_TEST_VANTREL_FOLDER", nullptr);
+  ASSERT_EQ(form.FolderList().size(), 1u);
+  EXPECT_EQ(form.FolderList()[0].Path, U16(Dir / "Music") + u"\\");
+}
+#else
+TEST_F(FormMainWin32Test, WithoutTheDialogLibraryThePickerFallsBackToTheSystemChooser) {
+  TFormMain &form = Open();
+  EXPECT_FALSE(form.VantrelDialog.LibraryBound());
+  EXPECT_FALSE(form.VantrelDialog.LoadDialogLibrary());  // tried again, silently
+}
+#endif
+
+TEST_F(FormMainWin32Test, TestModeThenRealRunThenUndoAndRedoFromTheLogMenu) {
+  fs::create_directories(Dir / "tree" / "sub%20dir");
+  for (const char *name : {"My%20Song.mp3", "plain.txt", "half%2Fhalf.txt", "sub%20dir/in%21.txt"})
+    std::ofstream(Dir / "tree" / name) << "x";
+  TFormMain &form = Open();
+  form.AddFolder(U16(Dir / "tree") + u"\\");
+  form.SetOptionDown(IDM_TEST_MODE, true);
+  SendMessageW(form.ButtonProcess, BM_CLICK, 0, 0);
+  EXPECT_EQ(TextOf(form.LabelStatus), L"Found: 4 files.");
+  EXPECT_TRUE(fs::exists(Dir / "tree" / "My%20Song.mp3"));
+  ASSERT_EQ(form.Log().size(), 4u);
+  EXPECT_EQ(ListView_GetItemCount(form.VirtualStringTreeLog), 4);
+  for (const auto &line : form.Log()) EXPECT_EQ(line.ImageIndex, kestrin::kImageFound);
+
+  SendMessageW(form.Handle(), WM_COMMAND, IDM_CLEAR_LOG, 0);
+  form.SetOptionDown(IDM_TEST_MODE, false);
+  SendMessageW(form.ButtonProcess, BM_CLICK, 0, 0);
+  EXPECT_EQ(TextOf(form.LabelStatus), L"Found: 4 files.");
+  EXPECT_TRUE(fs::exists(Dir / "tree" / "My Song.mp3"));
+  EXPECT_TRUE(fs::exists(Dir / "tree" / "sub dir" / "in!.txt"));
+  EXPECT_TRUE(fs::exists(Dir / "tree" / "half%2Fhalf.txt"));  // refused, stays
+  EXPECT_TRUE(IsWindowEnabled(form.ButtonProcess));
+  EXPECT_FALSE(IsWindowEnabled(form.ButtonStop));
+
+  int song = -1;
+  for (size_t i = 0; i < form.Log().size(); ++i)
+    if (form.Log()[i].OriginalName == u"My%20Song.mp3") song = static_cast<int>(i);
+  ASSERT_GE(song, 0);
+  Select(form.VirtualStringTreeLog, {song});
+  SendMessageW(form.Handle(), WM_COMMAND, IDM_UNDO_RENAME, 0);
+  EXPECT_TRUE(fs::exists(Dir / "tree" / "My%20Song.mp3"));
+  SendMessageW(form.Handle(), WM_COMMAND, IDM_UNDO_RENAME, 0);
+  EXPECT_TRUE(fs::exists(Dir / "tree" / "My Song.mp3"));
+  EXPECT_EQ(form.Log()[static_cast<size_t>(song)].OriginalName, u"My%20Song.mp3");
+  EXPECT_TRUE(Boxes.empty());
+}
+
+TEST_F(FormMainWin32Test, StopDuringARunEndsTheWalk) {
+  fs::create_directories(Dir / "tree");
+  for (int i = 0; i < 300; ++i) std::ofstream(Dir / "tree" / ("f%20" + std::to_string(i))) << "x";
+  TFormMain &form = Open();
+  form.AddFolder(U16(Dir / "tree") + u"\\");
+  // Pressed as soon as the run pumps its first messages.
+  PostMessageW(form.Handle(), WM_COMMAND, IDC_STOP, 0);
+  SendMessageW(form.ButtonProcess, BM_CLICK, 0, 0);
+  EXPECT_TRUE(form.StopRequested());
+  EXPECT_LT(form.Log().size(), 300u);
+  EXPECT_TRUE(TextOf(form.LabelStatus).starts_with(L"Found: "));
+}
+
+TEST_F(FormMainWin32Test, SettingsRoundTripAndAFileWrittenByTheLinuxWindow) {
+  fs::create_directories(Dir / "one");
+  const std::string one = (Dir / "one").string() + "\\";
+  // As the Linux window writes it: CR LF, UTF-8, its keys in its order.
+  std::ofstream(Dir / "kestrin.ini", std::ios::binary)
+      << "[Window]\r\nTop=50\r\nLeft=40\r\nWidth=800\r\nHeight=600\r\nFolder list height=200\r\n"
+         "[Settings]\r\nRecourse subfolders=0\r\nUse unicode characters=1\r\nTest mode only=1\r\n"
+         "Decode UTF-8 sequences=1\r\n[Folder list]\r\nFolder name 0="
+      << one << "\r\nFolder name 1=/home/someone/Music/\r\nFolder name 3=" << one << "gap\\\r\n";
+  {
+    TFormMain &form = Open();
+    RECT frame{};
+    GetWindowRect(form.Handle(), &frame);
+    EXPECT_EQ(frame.left, 40);
+    EXPECT_EQ(frame.top, 50);
+    EXPECT_EQ(frame.right - frame.left, 800);
+    EXPECT_EQ(form.FolderListHeight(), 200);
+    EXPECT_FALSE(form.OptionDown(IDM_RECOURSE));
+    EXPECT_TRUE(form.OptionDown(IDM_UNICODE));
+    EXPECT_TRUE(form.OptionDown(IDM_TEST_MODE));
+    EXPECT_TRUE(form.OptionDown(IDM_UTF8));
+    // A Linux path is not a full path here; the gap ends the list.
+    ASSERT_EQ(form.FolderList().size(), 1u);
+    form.SetOptionDown(IDM_UTF8, false);
+    Close();
+  }
+  const std::string text = Settings();
+  EXPECT_NE(text.find("Top=50"), std::string::npos) << text;
+  EXPECT_NE(text.find("Folder list height=200"), std::string::npos) << text;
+  EXPECT_NE(text.find("Decode UTF-8 sequences=0"), std::string::npos) << text;
+  EXPECT_NE(text.find("Folder name 0=" + one), std::string::npos) << text;
+  EXPECT_EQ(text.find("Folder name 1"), std::string::npos) << text;
+  EXPECT_EQ(text.find("gap"), std::string::npos) << text;
+  EXPECT_FALSE(fs::exists(Dir / "kestrin.ini.new"));
+  EXPECT_TRUE(Boxes.empty());
+  EXPECT_EQ(Ends, 1);
+}
+
+TEST_F(FormMainWin32Test, ReadOnlySettingsFileIsReportedAndLeftWhole) {
+  std::ofstream(Dir / "kestrin.ini", std::ios::binary) << "[Window]\r\nTop=50\r\n";
+  SetFileAttributesW((Dir / "kestrin.ini").wstring().c_str(), FILE_ATTRIBUTE_READONLY);
+  Open();
+  Close();
+  SetFileAttributesW((Dir / "kestrin.ini").wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_EQ(Boxes[0].Text, L"Unable to write to " + (Dir / "kestrin.ini").wstring());
+  EXPECT_EQ(Boxes[0].Caption, L"Kestrin");
+  EXPECT_EQ(Settings(), "[Window]\r\nTop=50\r\n");
+  EXPECT_FALSE(fs::exists(Dir / "kestrin.ini.new"));
+}
+
+TEST_F(FormMainWin32Test, AboutBoxFadesInAndDeclineEndsTheProgram) {
+  TFormMain &form = Open();
+  SendMessageW(form.Handle(), WM_COMMAND, IDM_ABOUT, 0);
+  TFormAboutBox *box = form.AboutBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(IsWindowVisible(box->Handle()));
+  const LONG_PTR exStyle = GetWindowLongPtrW(box->Handle(), GWL_EXSTYLE);
+  EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
+  EXPECT_TRUE(exStyle & WS_EX_LAYERED);
+  EXPECT_FALSE(GetWindowLongPtrW(box->Handle(), GWL_STYLE) & WS_DLGFRAME);  // no caption bar
+  RECT client{};
+  GetClientRect(box->Handle(), &client);
+  EXPECT_EQ(client.right, 404);
+  EXPECT_EQ(client.bottom, 472);
+  for (int i = 0; i < 4; ++i) box->FaderTimer();
+  EXPECT_EQ(box->Fader().Color(kestrin::LineCopyright), 4 * 0x1A1A1Au);
+  EXPECT_EQ(box->Fader().Color(kestrin::LineHomePage), 0x1A1A1Au);
+  EXPECT_EQ(box->Fader().Color(kestrin::LineEmail), 0u);
+
+  std::vector<std::wstring> opened;
+  box->OpenURL = [&](const std::wstring &url) { opened.push_back(url); };
+  box->ClickLine(kestrin::LineHomePage);
+  box->ClickLine(kestrin::LineEmail);
+  box->ClickLine(kestrin::LineCopyright);  // no link
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0], L"https://kestrin.example.org/");
+  EXPECT_EQ(opened[1], L"mailto:kestrin@example.org?subject=Kestrin " KESTRIN_PROJECT_VERSION_W L"&body=");
+
+  SendMessageW(box->ButtonDecline, BM_CLICK, 0, 0);
+  EXPECT_EQ(Ends, 1);
+  EXPECT_TRUE(IsWindowVisible(box->Handle()));  // Decline does not close the box itself
+
+  SendMessageW(box->ButtonOK, BM_CLICK, 0, 0);
+  EXPECT_TRUE(box->FadingOut());
+  int steps = 0;
+  while (box->FadingOut() && steps < 100) {
+    box->FadeOutStep();
+    ++steps;
+  }
+  EXPECT_EQ(steps, 16);
+  EXPECT_FALSE(IsWindowVisible(box->Handle()));
+  EXPECT_FALSE(box->FaderRunning());
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
