@@ -31,11 +31,14 @@ export WINEPREFIX=$PWD/build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   tree=$1 repeats=$2 wine=/usr/lib/wine/wine64
   wineserver -k 2>/dev/null; sleep 1
-  $wine build/mingw64/bin/kestrin-cli.exe --test --log-dir "Z:'"$work"'/logs" "$tree" >/dev/null 2>&1  # warm up
+  # Its lines go to a file: Wine hands /dev/null to the program as a
+  # character device, which the C runtime writes unbuffered, a line at a time.
+  out="'"$work"'/cli.out"
+  $wine build/mingw64/bin/kestrin-cli.exe --test --log-dir "Z:'"$work"'/logs" "$tree" >"$out" 2>&1  # warm up
   best_cli=""; best_run=""
   for _ in $(seq "$repeats"); do
     s=$EPOCHREALTIME
-    $wine build/mingw64/bin/kestrin-cli.exe --test --log-dir "Z:'"$work"'/logs" "$tree" >/dev/null 2>&1
+    $wine build/mingw64/bin/kestrin-cli.exe --test --log-dir "Z:'"$work"'/logs" "$tree" >"$out" 2>&1
     e=$EPOCHREALTIME
     t=$(awk -v a="$s" -v b="$e" "BEGIN { printf \"%d\", (b - a) * 1000 }")
     [ -z "$best_cli" ] || [ "$t" -lt "$best_cli" ] && best_cli=$t
