@@ -77,7 +77,11 @@ std::optional<std::u16string> RenameEngine::FinishRunLog() {
 // the folder may be there now.
 std::optional<std::u16string> RenameEngine::SaveRunLog() {
   logFileName_ = logFolder_;
-  if (!platform::CreateFolderWithParents(logFolder_)) return std::nullopt;
+  if (!platform::CreateFolderWithParents(logFolder_)) {
+    // The renames are made, but their record is not kept: that is said.
+    const int error = platform::LastSystemError();
+    return u"Cannot create folder \"" + logFolder_ + u"\". " + platform::ErrorText(error);
+  }
   const std::u16string dated = DatedLogFileName(u"Process ", logFolder_);
   logFileName_ = dated;
   if (dated.empty()) return textLog_.SaveToFile(dated);

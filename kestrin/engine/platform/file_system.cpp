@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -158,6 +159,8 @@ std::u16string ErrorText(int error) {
   const char *text = strerror_r(error, buffer, sizeof buffer);
   return FromNativeName(text);
 }
+
+int LastSystemError() { return errno; }
 
 }  // namespace kestrin::platform
 

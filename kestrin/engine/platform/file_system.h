@@ -106,5 +106,8 @@ std::u16string ProgramFolder();
 // The system's text for an error code of this layer (errno, or on Windows a
 // Win32 error code), in UTF-16.
 std::u16string ErrorText(int error);
+// The error code the last failed call of this layer left (errno, or on
+// Windows GetLastError()), for ErrorText.
+int LastSystemError();
 
 }  // namespace kestrin::platform

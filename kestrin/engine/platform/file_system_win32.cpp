@@ -216,6 +216,8 @@ std::u16string ProgramFolder() {
   }
 }
 
+int LastSystemError() { return static_cast<int>(GetLastError()); }
+
 std::u16string ErrorText(int error) {
   wchar_t *text = nullptr;
   const DWORD length = FormatMessageW(

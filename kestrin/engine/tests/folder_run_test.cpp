@@ -415,13 +415,18 @@ TEST_F(FolderRunTest, EmptyFolderListWritesEmptyLog) {
   EXPECT_EQ(ReadBytes(PathFrom(Utf8(engine.LogFileName()))), "");
 }
 
-TEST_F(FolderRunTest, LogFolderThatCannotBeMadeSavesNothingSilently) {
+TEST_F(FolderRunTest, LogFolderThatCannotBeMadeIsReportedByName) {
   temp.MakeFile("blocker");
   engine.SetLogFolder(temp.folder() + u"blocker/logs");
   Make("x%20y");
   const RunResult result = Run();
-  EXPECT_EQ(result.outcome, RunOutcome::Completed);
-  EXPECT_EQ(engine.LogFileName(), temp.folder() + u"blocker/logs" + platform::kPathDelimiter);
+  EXPECT_EQ(Listing(), (Names{"x y"}));
+  const std::u16string folder = temp.folder() + u"blocker/logs" + platform::kPathDelimiter;
+  EXPECT_EQ(engine.LogFileName(), folder);
+  EXPECT_EQ(result.outcome, RunOutcome::LogSaveFailed);
+  EXPECT_EQ(Utf8(result.errorMessage).rfind(Utf8(u"Cannot create folder \"" + folder + u"\". "), 0), 0u)
+      << Utf8(result.errorMessage);
+  EXPECT_EQ(host.statuses.back(), u"Saving log...");
 }
 
 TEST_F(FolderRunTest, EndOfNameErrorEndsRunButSavesWhatWasDone) {

@@ -204,8 +204,8 @@ TEST_F(RunLogTest, AHostThatNeedsARunLogRenamesNothingWithoutOne) {
   EXPECT_NE(Utf8(result.errorMessage).find("Cannot create file \"" + PathText(temp.path() / "blocker")),
             std::string::npos) << Utf8(result.errorMessage);
   EXPECT_EQ(temp.Names("tree"), (Names{"x%20y"}));
-  // The window's run goes on as before.
-  EXPECT_EQ(engine.Run(host).outcome, RunOutcome::Completed);
+  // The window's run goes on; that its log is not kept is said at the end.
+  EXPECT_EQ(engine.Run(host).outcome, RunOutcome::LogSaveFailed);
   EXPECT_EQ(temp.Names("tree"), (Names{"x y"}));
 }
 
