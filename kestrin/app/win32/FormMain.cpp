@@ -219,6 +219,8 @@ LRESULT CALLBACK TFormMain::WindowProc(HWND window, UINT message, WPARAM wParam,
 void TFormMain::CreateMenus() {
   MainMenuFolders = CreateMenu();
   HMENU file = CreatePopupMenu();
+  AppendMenuW(file, MF_STRING, IDM_OPEN_RUN_LOG, L"Open Run Log...");
+  AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(file, MF_STRING, IDM_EXIT, L"Exit");
   AppendMenuW(MainMenuFolders, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"File");
   HMENU help = CreatePopupMenu();
@@ -476,6 +478,7 @@ void TFormMain::OnCommand(int command) {
     case IDM_EXIT:
     case IDC_EXIT: ButtonCloseClick(); break;
     case IDM_ABOUT: About1Click(); break;
+    case IDM_OPEN_RUN_LOG: OpenRunLog1Click(); break;
     case IDC_START: ButtonProcessClick(); break;
     case IDC_STOP: ButtonStopClick(); break;
     default: break;  // the option buttons keep their own state

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,12 +93,20 @@ class TFormMain : private kestrin::TWindowRunHost {
   void About1Click();
   void Undothisrename1Click();
   void ClearClick();
+  void OpenRunLog1Click();
   void FormAboutDecline();
+  // Adds the renames of a run log file to the log view, so that they can be
+  // undone; an unreadable file is said in the standard error box.
+  bool OpenRunLog(const std::wstring &path);
 
   // The message boxes the window shows (the standard error box: stop icon,
   // OK, the caption "Kestrin"; the duplicate-name box: error icon, OK).
   // Tests answer them here; by default they are shown.
   std::function<int(HWND owner, const std::wstring &text, const std::wstring &caption, UINT type)> OnMessageBox;
+  // The file "File > Open Run Log..." opens, or nothing when the choice is
+  // cancelled. Tests answer it here; by default the platform's chooser is
+  // shown in the run log folder.
+  std::function<std::optional<std::wstring>(HWND owner, const std::wstring &folder)> OnChooseRunLog;
   // Ends the program (Decline in the About box, or the window destroyed).
   std::function<void()> OnApplicationEnd;
 

@@ -217,6 +217,68 @@ TEST_F(FormMainWin32Test, TestModeThenRealRunThenUndoAndRedoFromTheLogMenu) {
   EXPECT_TRUE(Boxes.empty());
 }
 
+TEST_F(FormMainWin32Test, OpenRunLogLoadsEarlierRenamesThatCanBeUndone) {
+  fs::create_directories(Dir / "tree");
+  std::ofstream(Dir / "tree" / "x%20y.txt") << "first";
+  Open().AddFolder(U16(Dir / "tree") + u"\\");
+  SendMessageW(Form->ButtonProcess, BM_CLICK, 0, 0);
+  const std::u16string log = Form->Engine().LogFileName();
+  Form.reset();
+
+  TFormMain &form = Open();  // a new window, knowing nothing of that run
+  ASSERT_TRUE(form.Log().empty());
+  std::wstring askedIn;
+  form.OnChooseRunLog = [&](HWND, const std::wstring &folder) {
+    askedIn = folder;
+    return std::optional<std::wstring>(std::wstring(log.begin(), log.end()));
+  };
+  SendMessageW(form.Handle(), WM_COMMAND, IDM_OPEN_RUN_LOG, 0);
+  EXPECT_EQ(askedIn, (Dir / "Logs\\").wstring());
+  EXPECT_TRUE(Boxes.empty());
+  ASSERT_EQ(form.Log().size(), 1u);
+  EXPECT_EQ(form.Log()[0].Folder, U16(Dir / "tree") + u"\\");
+  EXPECT_EQ(form.Log()[0].OriginalName, u"x%20y.txt");
+  EXPECT_EQ(form.Log()[0].NewName, u"x y.txt");
+  EXPECT_EQ(ListView_GetItemCount(form.VirtualStringTreeLog), 1);
+
+  Select(form.VirtualStringTreeLog, {0});
+  SendMessageW(form.Handle(), WM_COMMAND, IDM_UNDO_RENAME, 0);
+  EXPECT_TRUE(fs::exists(Dir / "tree" / "x%20y.txt"));
+  SendMessageW(form.Handle(), WM_COMMAND, IDM_UNDO_RENAME, 0);
+  EXPECT_TRUE(fs::exists(Dir / "tree" / "x y.txt"));
+
+  // A file that cannot be read is said in the error box; a cancelled choice
+  // does nothing.
+  form.OnChooseRunLog = [&](HWND, const std::wstring &) {
+    return std::optional<std::wstring>((Dir / "missing.log").wstring());
+  };
+  SendMessageW(form.Handle(), WM_COMMAND, IDM_OPEN_RUN_LOG, 0);
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_TRUE(Boxes[0].Text.starts_with(L"Cannot open file")) << Boxes[0].Text;
+  EXPECT_EQ(Boxes[0].Caption, L"Kestrin");
+  form.OnChooseRunLog = [](HWND, const std::wstring &) { return std::optional<std::wstring>(); };
+  SendMessageW(form.Handle(), WM_COMMAND, IDM_OPEN_RUN_LOG, 0);
+  EXPECT_EQ(Boxes.size(), 1u);
+  EXPECT_EQ(form.Log().size(), 1u);
+}
+
+TEST_F(FormMainWin32Test, LogsFolderThatCannotBeCreatedIsNamedInAnErrorBox) {
+  fs::create_directories(Dir / "tree");
+  std::ofstream(Dir / "tree" / "x%20y.txt") << "x";
+  std::ofstream(Dir / "Logs") << "a file where the folder would go";
+  TFormMain &form = Open();
+  form.AddFolder(U16(Dir / "tree") + u"\\");
+  SendMessageW(form.ButtonProcess, BM_CLICK, 0, 0);
+  EXPECT_TRUE(fs::exists(Dir / "tree" / "x y.txt"));
+  EXPECT_EQ(form.Log().size(), 1u);  // the rename can still be undone from the view
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_TRUE(Boxes[0].Text.starts_with(L"Cannot create folder \"" + (Dir / "Logs\\").wstring() + L"\". "))
+      << Boxes[0].Text;
+  EXPECT_EQ(Boxes[0].Caption, L"Kestrin");
+  EXPECT_EQ(Boxes[0].Type, MB_ICONSTOP | MB_OK);
+  EXPECT_TRUE(IsWindowEnabled(form.ButtonProcess));
+}
+
 TEST_F(FormMainWin32Test, StopDuringARunEndsTheWalk) {
   fs::create_directories(Dir / "tree");
   for (int i = 0; i < 300; ++i) std::ofstream(Dir / "tree" / ("f%20" + std::to_string(i))) << "x";
