@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -147,6 +148,50 @@ TEST(KestrinExeBlackBoxTest, StartRenamesTheTreeAndExitRewritesTheSettings) {
   EXPECT_EQ(logs, 1);
   std::error_code ignored;
   fs::remove_all(dir, ignored);
+}
+
+// What kestrin.exe writes to a redirected standard output, and its exit code.
+std::pair<std::string, DWORD> OutputOf(const std::wstring &arguments) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return {"(no pipe)", 1};
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = startup.hStdError = writeEnd;
+  PROCESS_INFORMATION process{};
+  std::wstring command = L"\"" + fs::path(std::getenv("KESTRIN_EXE")).wstring() + L"\" " + arguments;
+  const BOOL started =
+      CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  CloseHandle(writeEnd);
+  std::string output;
+  DWORD code = 1;
+  if (started) {
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) output.append(buffer, got);
+    WaitForSingleObject(process.hProcess, 60000);
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  CloseHandle(readEnd);
+  return {output, code};
+}
+
+TEST(KestrinExeBlackBoxTest, HelpAndVersionAreAnsweredWithoutAWindow) {
+  ASSERT_NE(std::getenv("KESTRIN_EXE"), nullptr) << "KESTRIN_EXE names kestrin.exe";
+  const auto [version, versionCode] = OutputOf(L"--version");
+  EXPECT_EQ(versionCode, 0u);
+  EXPECT_EQ(version, "Kestrin " KESTRIN_PROJECT_VERSION "\r\n");
+  for (const wchar_t *option : {L"--help", L"/?"}) {
+    const auto [help, helpCode] = OutputOf(option);
+    EXPECT_EQ(helpCode, 0u);
+    EXPECT_TRUE(help.starts_with("Usage: kestrin.exe [options]\r\n")) << help;
+    for (const char *line : {"--settings <file>", "--log-dir <folder>", "--version"})
+      EXPECT_NE(help.find(line), std::string::npos) << help;
+  }
 }
 
 }  // namespace
