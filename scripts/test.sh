@@ -62,7 +62,7 @@ begin=$SECONDS
 for preset in default asan mingw64; do stage "$preset"; done
 
 # The 32-bit smoke programs run under emulation on one core, in the
-# background while the fuzz stage builds and fuzzes.
+# background while the fuzz stage and the Debian packages build.
 echo "=== mingw (32-bit smoke, in the background) ==="
 start32=$SECONDS; smoke=""
 if configure_and_build mingw; then
@@ -71,25 +71,36 @@ if configure_and_build mingw; then
 fi
 build32=$((SECONDS - start32))
 stage fuzz
+
+# The packages as users get them: the Debian packages (dpkg-buildpackage
+# builds the programs and libraries again, without tests, with Debian's
+# flags) and their check (lintian, install, run, purge); after the smoke run,
+# which uses the 32-bit build, the Windows zip and setup program.
+echo "=== packages ==="
+start=$SECONDS
+scripts/package.sh --deb-only && scripts/check-packages.sh
+packaged=$?
+package_seconds=$((SECONDS - start))
+
 if [ -n "$smoke" ]; then
   wait "$smoke"
   echo "=== mingw (32-bit smoke) ==="
   cat build/mingw/ctest.out
   count mingw $((SECONDS - start32))
-  report[-1]="${report[-1]} (build $build32 s, then beside fuzz)"
+  report[-1]="${report[-1]} (build $build32 s, then beside fuzz and packages)"
 fi
 
-# The packages as users get them: the Debian packages (dpkg-buildpackage
-# builds the programs and libraries again, without tests, with Debian's
-# flags) and the Windows zip, then their check: lintian, install, run, purge.
-echo "=== packages ==="
+echo "=== packages (Windows) ==="
 start=$SECONDS
-if scripts/package.sh && scripts/check-packages.sh; then
+[ "$packaged" -eq 0 ] && scripts/package.sh --zip-only
+packaged=$?
+package_seconds=$((package_seconds + SECONDS - start))
+if [ "$packaged" -eq 0 ]; then
   passed=$((passed + 1)); result="   1 passed, 0 failed"
 else
   failed=$((failed + 1)); result="   0 passed, 1 failed"
 fi
-report+=("$(printf '%-8s %s, 0 skipped, %4d s' packages "$result" $((SECONDS - start)))")
+report+=("$(printf '%-8s %s, 0 skipped, %4d s' packages "$result" "$package_seconds")")
 rm -f build-*.log
 echo
 printf '%s\n' "${report[@]}"

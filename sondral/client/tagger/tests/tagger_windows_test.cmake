@@ -1,7 +1,6 @@
 # sondral-tag.exe with Sondral.dll under Wine: it writes ID3v1 fields that
 # eyeD3 (on the host) reads back, prints them, and fails cleanly for a
 # missing file. Run with -DTAGGER=... -DEMULATOR=... -DDATA=... -DWORK=...
-# and -DSMOKE=ON for the write and its read-back only (one start of Wine).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(COPY ${DATA}/no-tags.mp3 DESTINATION ${WORK})
@@ -24,11 +23,6 @@ foreach(expected "title: Wine Title" "artist: Someone" "track: 5" "genre: Rock")
     message(FATAL_ERROR "eyeD3 does not read \"${expected}\":\n${eyed3}")
   endif()
 endforeach()
-
-if(SMOKE)
-  file(REMOVE_RECURSE ${WORK})
-  return()
-endif()
 
 run_tagger(0 printed ${song})
 foreach(expected "ID3v1.1" "Title:   Wine Title" "Track:   5" "Genre:   17 Rock")
