@@ -19,18 +19,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 echo "building the tree in $work ..."
-python3 - "$work/tree" <<'PY'
-import os, sys
-root, n = sys.argv[1], 0
-for g in range(10):
-    for f in range(100):
-        d = os.path.join(root, "group%02d" % g, "folder%03d" % f)
-        os.makedirs(d)
-        for i in range(100):
-            name = ("track%%20%d.mp3" if n % 10 == 0 else "track_%d.mp3") % n
-            open(os.path.join(d, name), "w").close()
-            n += 1
-PY
+python3 bench/make_escaped_tree.py "$work/tree"
 
 best_of() {  # best wall time in seconds of "$@", output discarded
   local best=""

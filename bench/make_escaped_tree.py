@@ -1,0 +1,17 @@
+"""The benchmarks' tree: 100,000 empty files in 1,000 folders (10 groups of
+100), one name in ten with a percent escape ("track%20N.mp3").
+
+    python3 bench/make_escaped_tree.py FOLDER
+"""
+import os
+import sys
+
+root, n = sys.argv[1], 0
+for g in range(10):
+    for f in range(100):
+        d = os.path.join(root, "group%02d" % g, "folder%03d" % f)
+        os.makedirs(d)
+        for i in range(100):
+            name = ("track%%20%d.mp3" if n % 10 == 0 else "track_%d.mp3") % n
+            open(os.path.join(d, name), "w").close()
+            n += 1
