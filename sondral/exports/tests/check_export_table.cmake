@@ -7,6 +7,7 @@
 #        undecorated, and imports of nothing but Windows system DLLs.
 # Arguments: LIBRARY, KIND (elf|pe), TOOL, DIRECTORY, BITS (4 or 8).
 cmake_policy(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/PeTable.cmake)
 
 file(STRINGS "${DIRECTORY}" directory_lines REGEX "^[0-9]+ [A-Za-z0-9_]+$")
 set(expected "")
@@ -63,17 +64,7 @@ if(KIND STREQUAL "elf")
   endforeach()
 
 elseif(KIND STREQUAL "pe")
-  execute_process(COMMAND "${TOOL}" -p "${LIBRARY}"
-    OUTPUT_VARIABLE table RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${TOOL} failed on ${LIBRARY}")
-  endif()
-  if(BITS EQUAL 4 AND NOT table MATCHES "file format pei-i386.*\nMagic[\t ]+010b[\t ]+\\(PE32\\)")
-    list(APPEND failures "not a 32-bit i386 DLL (PE32)")
-  elseif(BITS EQUAL 8 AND NOT table MATCHES "file format pei-x86-64.*\nMagic[\t ]+020b[\t ]+\\(PE32\\+\\)")
-    list(APPEND failures "not a 64-bit x86-64 DLL (PE32+)")
-  endif()
-  string(REGEX MATCHALL "[^\n]+" table_lines "${table}")
+  pe_table("${LIBRARY}" "${TOOL}" "${BITS}" "kernel32|msvcrt|user32|advapi32|ntdll" table_lines failures)
   # The export address table maps each slot to its ordinal
   # ("[   0] +base[   1] 1580 Export RVA"); the name table names a slot
   # ("[  59] ID3v1_Create").
@@ -90,11 +81,6 @@ elseif(KIND STREQUAL "pe")
       set(slot_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
     elseif(section STREQUAL "names" AND line MATCHES "^\t\\[ *([0-9]+)\\] (.+)$")
       list(APPEND found "${CMAKE_MATCH_1}|${CMAKE_MATCH_2}")
-    elseif(line MATCHES "^\tDLL Name: (.+)$")
-      string(TOLOWER "${CMAKE_MATCH_1}" dll)
-      if(NOT dll MATCHES "^(kernel32|msvcrt|user32|advapi32|ntdll)\\.dll$")
-        list(APPEND failures "imports ${CMAKE_MATCH_1}, which is not a system DLL")
-      endif()
     endif()
   endforeach()
   set(found_entries "")
