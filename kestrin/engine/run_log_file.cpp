@@ -62,6 +62,23 @@ std::optional<std::u16string> RunLogFile::Fail(const char16_t *what, int systemE
   return error;
 }
 
+void RunLogFile::StartOver(const std::u16string &path, bool *alreadyExists) {
+  Close();
+  path_ = path;
+  size_ = 0;
+  ahead_ = 0;
+  extent_ = 0;
+  unsynced_ = false;
+  error_.reset();
+  if (alreadyExists) *alreadyExists = false;
+}
+
+std::optional<std::u16string> RunLogFile::OpenFailed(int systemError) {
+  std::optional<std::u16string> text = Fail(u"Cannot create file", systemError);
+  error_.reset();
+  return text;
+}
+
 std::optional<std::u16string> CreateDatedLogFile(RunLogFile &file, const std::u16string &prefix,
                                                  const std::u16string &folder, std::u16string &name) {
   std::u16string logFolder = folder;
@@ -87,15 +104,8 @@ RunLogFile::~RunLogFile() { Close(); }
 bool RunLogFile::IsOpen() const { return handle_ >= 0; }
 
 std::optional<std::u16string> RunLogFile::Open(const std::u16string &path, Mode mode, bool *alreadyExists) {
-  Close();
-  path_ = path;
-  size_ = 0;
-  ahead_ = 0;
-  extent_ = 0;
-  unsynced_ = false;
-  error_.reset();
-  if (alreadyExists) *alreadyExists = false;
-  if (path.empty()) return Fail(u"Cannot create file", ENOENT);
+  StartOver(path, alreadyExists);
+  if (path.empty()) return OpenFailed(ENOENT);
   int flags = O_WRONLY | O_CLOEXEC;
   switch (mode) {
     case Mode::CreateNew: flags |= O_CREAT | O_EXCL; break;
@@ -107,9 +117,7 @@ std::optional<std::u16string> RunLogFile::Open(const std::u16string &path, Mode 
   if (descriptor < 0) {
     const int error = errno;
     if (alreadyExists) *alreadyExists = error == EEXIST;
-    std::optional<std::u16string> text = Fail(u"Cannot create file", error);
-    error_.reset();
-    return text;
+    return OpenFailed(error);
   }
   handle_ = descriptor;
   lastSync_ = std::chrono::steady_clock::now();

@@ -60,6 +60,10 @@ class RunLogFile {
 
  private:
   std::optional<std::u16string> Fail(const char16_t *what, int systemError);
+  // The start of Open: the file in hand closed, the new one not yet open.
+  void StartOver(const std::u16string &path, bool *alreadyExists);
+  // An Open that failed: the error text, kept nowhere, as no file failed.
+  std::optional<std::u16string> OpenFailed(int systemError);
   // Writes bytes at offset size_ (Write counts them, WriteAhead does not).
   std::optional<std::u16string> WriteAt(std::string_view bytes);
   // Cuts the file back to size_.

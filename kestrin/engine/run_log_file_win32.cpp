@@ -19,19 +19,8 @@ RunLogFile::~RunLogFile() { Close(); }
 bool RunLogFile::IsOpen() const { return Handle(handle_) != INVALID_HANDLE_VALUE; }
 
 std::optional<std::u16string> RunLogFile::Open(const std::u16string &path, Mode mode, bool *alreadyExists) {
-  Close();
-  path_ = path;
-  size_ = 0;
-  ahead_ = 0;
-  extent_ = 0;
-  unsynced_ = false;
-  error_.reset();
-  if (alreadyExists) *alreadyExists = false;
-  if (path.empty()) {
-    std::optional<std::u16string> text = Fail(u"Cannot create file", ERROR_PATH_NOT_FOUND);
-    error_.reset();
-    return text;
-  }
+  StartOver(path, alreadyExists);
+  if (path.empty()) return OpenFailed(ERROR_PATH_NOT_FOUND);
   DWORD disposition = CREATE_NEW;
   DWORD access = GENERIC_WRITE;
   switch (mode) {
@@ -46,9 +35,7 @@ std::optional<std::u16string> RunLogFile::Open(const std::u16string &path, Mode 
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (alreadyExists) *alreadyExists = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
-    std::optional<std::u16string> text = Fail(u"Cannot create file", static_cast<int>(error));
-    error_.reset();
-    return text;
+    return OpenFailed(static_cast<int>(error));
   }
   handle_ = reinterpret_cast<intptr_t>(file);
   lastSync_ = std::chrono::steady_clock::now();
