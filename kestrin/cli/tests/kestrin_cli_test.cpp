@@ -267,16 +267,7 @@ class CliTest : public ::testing::Test {
 
   // Every entry below the tree, with each file's content, sorted: two equal
   // snapshots are the same tree byte for byte.
-  Names Snapshot() const {
-    Names entries;
-    for (const auto &entry : fs::recursive_directory_iterator(root)) {
-      std::string line = PathText(fs::relative(entry.path(), root));
-      if (entry.is_regular_file()) line += " = " + ReadBytes(entry.path());
-      entries.push_back(line);
-    }
-    std::sort(entries.begin(), entries.end());
-    return entries;
-  }
+  Names Snapshot() const { return kestrin::testing::TreeSnapshot(root); }
   // The path of the one run log file of a run in the logs folder.
   std::string LogPath() const {
     for (const auto &entry : fs::directory_iterator(logs)) return PathText(entry.path());

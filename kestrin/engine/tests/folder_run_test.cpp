@@ -31,27 +31,7 @@ using testing::Utf8;
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
-class FolderRunTest : public ::testing::Test {
- protected:
-  FolderRunTest() : engine(temp.folder() + u"logs") {
-    root = temp.path() / "tree";
-    fs::create_directory(root);
-    host.folders = {Utf16(Root())};
-  }
-  std::string Root() const { return PathText(root) + kSep; }
-  // A path below the tree, written with '/', as the run writes it.
-  std::string At(const std::string &relative) const { return Root() + Sep(relative); }
-  Names Listing(const std::string &relative = {}) const { return temp.Names("tree/" + relative); }
-  RunResult Run() { return engine.Run(host); }
-  void Make(const std::string &relative, const std::string &content = {}) {
-    temp.MakeFile("tree/" + relative, content);
-  }
-
-  TempFolder temp;
-  fs::path root;
-  RenameEngine engine;
-  RecordingHost host;
-};
+using FolderRunTest = testing::EngineTreeTest;
 
 TEST_F(FolderRunTest, RenamesFilesAndFoldersAndWalksRenamedFolders) {
   Make("My%20Song.mp3", "music");

@@ -28,41 +28,17 @@ using testing::Utf8;
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
-class RunLogTest : public ::testing::Test {
+class RunLogTest : public testing::EngineTreeTest {
  protected:
-  RunLogTest() : engine(temp.folder() + u"logs") {
-    root = temp.MakeFolder("tree");
-    host.folders = {Utf16(Root())};
-  }
   ~RunLogTest() override { std::setlocale(LC_ALL, "C"); }
-  std::string Root() const { return PathText(root) + kSep; }
-  std::string At(const std::string &relative) const { return Root() + Sep(relative); }
-  std::string LogText() const { return ReadBytes(PathFrom(Utf8(engine.LogFileName()))); }
-  void Make(const std::string &relative, const std::string &content = {}) {
-    temp.MakeFile("tree/" + relative, content);
-  }
   // Every file and folder below the tree with its content, sorted.
-  std::vector<std::string> Snapshot() const {
-    std::vector<std::string> entries;
-    for (const auto &entry : fs::recursive_directory_iterator(root)) {
-      std::string line = PathText(fs::relative(entry.path(), root));
-      if (entry.is_regular_file()) line += " = " + ReadBytes(entry.path());
-      entries.push_back(line);
-    }
-    std::sort(entries.begin(), entries.end());
-    return entries;
-  }
+  std::vector<std::string> Snapshot() const { return testing::TreeSnapshot(root); }
   std::vector<RunLogContent> Logs(std::vector<std::u16string> paths) {
     std::vector<RunLogContent> logs(paths.size());
     for (size_t i = 0; i < paths.size(); ++i) EXPECT_FALSE(ReadRunLog(paths[i], logs[i]));
     SortNewestFirst(logs);
     return logs;
   }
-
-  TempFolder temp;
-  fs::path root;
-  RenameEngine engine;
-  RecordingHost host;
 };
 
 // Records every line an undo reports.

@@ -118,6 +118,17 @@ std::string ReadBytes(const fs::path &path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::vector<std::string> TreeSnapshot(const fs::path &folder) {
+  std::vector<std::string> entries;
+  for (const auto &entry : fs::recursive_directory_iterator(folder)) {
+    std::string line = PathText(fs::relative(entry.path(), folder));
+    if (entry.is_regular_file()) line += " = " + ReadBytes(entry.path());
+    entries.push_back(line);
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
 std::vector<std::string> RecordingHost::TextLinesUtf8() const {
   std::vector<std::string> lines;
   for (const auto &line : textLines) lines.push_back(Utf8(line));

@@ -57,6 +57,10 @@ void RemoveTree(const fs::path &folder);
 // Reads a whole file as bytes.
 std::string ReadBytes(const fs::path &path);
 
+// Every entry below a folder ("path" for a folder, "path = content" for a
+// file), sorted: two equal snapshots are the same tree byte for byte.
+std::vector<std::string> TreeSnapshot(const fs::path &folder);
+
 // A host with a fixed folder list and options that records everything.
 class RecordingHost : public RunHost {
  public:
@@ -105,6 +109,32 @@ class RecordingHost : public RunHost {
 
   // Text lines in UTF-8, for readable comparisons.
   std::vector<std::string> TextLinesUtf8() const;
+};
+
+// The usual stage of a run: an empty folder "tree" in a temporary folder,
+// listed as the one folder to walk, and an engine that logs into "logs"
+// (or the folder given) beside it.
+class EngineTreeTest : public ::testing::Test {
+ protected:
+  explicit EngineTreeTest(const std::u16string &logFolder = u"logs") : engine(temp.folder() + logFolder) {
+    root = temp.MakeFolder("tree");
+    host.folders = {Utf16(Root())};
+  }
+  std::string Root() const { return PathText(root) + kSep; }
+  // A path below the tree, written with '/', as the run writes it.
+  std::string At(const std::string &relative) const { return Root() + Sep(relative); }
+  // Names in a folder below the tree, sorted.
+  std::vector<std::string> Listing(const std::string &relative = {}) const { return temp.Names("tree/" + relative); }
+  void Make(const std::string &relative, const std::string &content = {}) const {
+    temp.MakeFile("tree/" + relative, content);
+  }
+  std::string LogText() const { return ReadBytes(PathFrom(Utf8(engine.LogFileName()))); }
+  RunResult Run() { return engine.Run(host); }
+
+  TempFolder temp;
+  fs::path root;
+  RenameEngine engine;
+  RecordingHost host;
 };
 
 }  // namespace kestrin::testing

@@ -17,21 +17,9 @@ using testing::Utf8;
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
-class UndoRenameTest : public ::testing::Test {
+class UndoRenameTest : public testing::EngineTreeTest {
  protected:
-  UndoRenameTest() : engine(temp.folder() + u"logs/") {
-    root = temp.MakeFolder("tree");
-    host.folders = {Utf16(Root())};
-  }
-  std::string Root() const { return PathText(root) + kSep; }
-  // A path below the tree, written with '/', as the run writes it.
-  std::string At(const std::string &relative) const { return Root() + Sep(relative); }
-  std::string LogText() const { return ReadBytes(PathFrom(Utf8(engine.LogFileName()))); }
-
-  TempFolder temp;
-  fs::path root;
-  RenameEngine engine;
-  RecordingHost host;
+  UndoRenameTest() : EngineTreeTest(u"logs/") {}
 };
 
 TEST_F(UndoRenameTest, UndoThenRedoOfRenamedLine) {
