@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include "VersionTexts.h"
+#include "platform/win32_paths.h"
 #include "resource.h"
 
 namespace {
@@ -15,7 +16,7 @@ constexpr int LineTops[kestrin::LineCount] = {58, 72, 86, 104, 118, 132};
 constexpr int LineLeft = 16, LineWidth = 300, LineHeight = 14;
 constexpr int IdOK = 1, IdDecline = 2, IdLogoOK = 3;
 
-std::wstring Wide(const std::u16string &text) { return std::wstring(text.begin(), text.end()); }
+using kestrin::platform::Wide;
 
 COLORREF Colour(kestrin::TColorValue value) { return static_cast<COLORREF>(value); }  // the same layout
 

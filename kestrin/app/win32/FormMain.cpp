@@ -28,7 +28,7 @@ constexpr RECT ViewsDesign = {8, 64, 8 + 725, 64 + 354};
 constexpr int ButtonTop = 422, ButtonWidth = 75, ButtonHeight = 25;
 constexpr int ButtonLefts[3] = {496, 577, 658};
 
-std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+using kestrin::platform::Wide;
 
 struct TToolButton {
   int Image;

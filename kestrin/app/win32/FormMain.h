@@ -17,6 +17,7 @@
 #include "FolderListRules.h"
 #include "VantrelDialog.h"
 #include "WindowRunHost.h"
+#include "WindowSettings.h"
 #include "log_record.h"
 #include "rename_engine.h"
 
@@ -118,6 +119,7 @@ class TFormMain : private kestrin::TWindowRunHost {
   void FormCreate();
   void FormShow();
   void FormClose();
+  kestrin::TWindowSettings SettingsShown(const RECT &frame) const;
   void FormResize();
   void Layout();
   LRESULT OnNotify(NMHDR *header);

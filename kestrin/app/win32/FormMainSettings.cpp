@@ -7,25 +7,27 @@
 #include "platform/win32_paths.h"
 #include "resource.h"
 
-namespace {
+using kestrin::platform::Wide;
 
-std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
-
-}  // namespace
+// The window as it stands: the frame given, the splitter, the options.
+kestrin::TWindowSettings TFormMain::SettingsShown(const RECT &frame) const {
+  kestrin::TWindowSettings settings;
+  settings.Top = frame.top;
+  settings.Left = frame.left;
+  settings.Width = frame.right - frame.left;
+  settings.Height = frame.bottom - frame.top;
+  settings.FolderListHeight = FolderHeight_;
+  settings.RecourseSubfolders = OptionDown(IDM_RECOURSE);
+  settings.UseUnicodeCharacters = OptionDown(IDM_UNICODE);
+  settings.TestModeOnly = OptionDown(IDM_TEST_MODE);
+  settings.DecodeUtf8Sequences = OptionDown(IDM_UTF8);
+  return settings;
+}
 
 void TFormMain::FormShow() {
   RECT frame{};
   GetWindowRect(Handle_, &frame);
-  kestrin::TWindowSettings current;
-  current.Top = frame.top;
-  current.Left = frame.left;
-  current.Width = frame.right - frame.left;
-  current.Height = frame.bottom - frame.top;
-  current.FolderListHeight = FolderHeight_;
-  current.RecourseSubfolders = OptionDown(IDM_RECOURSE);
-  current.UseUnicodeCharacters = OptionDown(IDM_UNICODE);
-  current.TestModeOnly = OptionDown(IDM_TEST_MODE);
-  current.DecodeUtf8Sequences = OptionDown(IDM_UTF8);
+  const kestrin::TWindowSettings current = SettingsShown(frame);
   TProfileSettingsReader source(SettingsFile_);
   const kestrin::TWindowSettings settings = kestrin::ReadWindowSettings(source, current);
 
@@ -64,16 +66,7 @@ void TFormMain::FormClose() {
   RECT frame{};
   GetWindowRect(Handle_, &frame);
   if (IsIconic(Handle_)) frame = placement.rcNormalPosition;
-  kestrin::TWindowSettings settings;
-  settings.Top = frame.top;
-  settings.Left = frame.left;
-  settings.Width = frame.right - frame.left;
-  settings.Height = frame.bottom - frame.top;
-  settings.FolderListHeight = FolderHeight_;
-  settings.RecourseSubfolders = OptionDown(IDM_RECOURSE);
-  settings.UseUnicodeCharacters = OptionDown(IDM_UNICODE);
-  settings.TestModeOnly = OptionDown(IDM_TEST_MODE);
-  settings.DecodeUtf8Sequences = OptionDown(IDM_UTF8);
+  kestrin::TWindowSettings settings = SettingsShown(frame);
   settings.DecodeUtf8Listed = DecodeUtf8Listed_;
   for (const TFolderRecord &record : FolderList_) settings.Folders.push_back(record.Path);
   try {

@@ -3,13 +3,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include "platform/win32_paths.h"
 
 namespace {
 
 // Room for the longest path Windows has ("\\?\" paths) and its NUL.
 constexpr DWORD ValueBufferSize = 32768;
 
-std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+using kestrin::platform::Wide;
 
 bool SameKey(const std::wstring &a, const std::wstring &b) {
   return CompareStringOrdinal(a.c_str(), int(a.size()), b.c_str(), int(b.size()), TRUE) == CSTR_EQUAL;
