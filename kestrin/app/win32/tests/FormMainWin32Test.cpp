@@ -330,17 +330,30 @@ TEST_F(FormMainWin32Test, SettingsRoundTripAndAFileWrittenByTheLinuxWindow) {
   EXPECT_EQ(Ends, 1);
 }
 
-TEST_F(FormMainWin32Test, ReadOnlySettingsFileIsReportedAndLeftWhole) {
-  std::ofstream(Dir / "kestrin.ini", std::ios::binary) << "[Window]\r\nTop=50\r\n";
-  SetFileAttributesW((Dir / "kestrin.ini").wstring().c_str(), FILE_ATTRIBUTE_READONLY);
-  Open();
-  Close();
-  SetFileAttributesW((Dir / "kestrin.ini").wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
-  ASSERT_EQ(Boxes.size(), 1u);
-  EXPECT_EQ(Boxes[0].Text, L"Unable to write to " + (Dir / "kestrin.ini").wstring());
-  EXPECT_EQ(Boxes[0].Caption, L"Kestrin");
-  EXPECT_EQ(Settings(), "[Window]\r\nTop=50\r\n");
-  EXPECT_FALSE(fs::exists(Dir / "kestrin.ini.new"));
+// Read-only, or held open by another program without sharing: the error box
+// names the file, the file stays as it was, and the window still closes.
+TEST_F(FormMainWin32Test, SettingsFileThatCannotBeWrittenIsReportedAndLeftWhole) {
+  const std::wstring file = (Dir / "kestrin.ini").wstring();
+  for (const bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "held open" : "read-only");
+    Boxes.clear();
+    Ends = 0;
+    std::ofstream(Dir / "kestrin.ini", std::ios::binary) << "[Window]\r\nTop=50\r\n";
+    if (!locked) SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
+    Open();
+    const HANDLE lock = locked ? CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)
+                               : INVALID_HANDLE_VALUE;
+    Close();
+    if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, L"Unable to write to " + file);
+    EXPECT_EQ(Boxes[0].Caption, L"Kestrin");
+    EXPECT_EQ(Settings(), "[Window]\r\nTop=50\r\n");
+    EXPECT_FALSE(fs::exists(Dir / "kestrin.ini.new"));
+    EXPECT_EQ(Ends, 1);
+    Form.reset();
+  }
 }
 
 TEST_F(FormMainWin32Test, AboutBoxFadesInAndDeclineEndsTheProgram) {
