@@ -227,6 +227,9 @@ TEST_F(FormMainWin32Test, OpenRunLogLoadsEarlierRenamesThatCanBeUndone) {
 
   TFormMain &form = Open();  // a new window, knowing nothing of that run
   ASSERT_TRUE(form.Log().empty());
+  wchar_t item[64] = {};
+  GetMenuStringW(GetSubMenu(GetMenu(form.Handle()), 0), IDM_OPEN_RUN_LOG, item, 64, MF_BYCOMMAND);
+  EXPECT_STREQ(item, L"Open Run Log...");
   std::wstring askedIn;
   form.OnChooseRunLog = [&](HWND, const std::wstring &folder) {
     askedIn = folder;
