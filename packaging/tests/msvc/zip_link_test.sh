@@ -11,8 +11,8 @@
 #         C run-time is not available here: MinGW's headers (in their msvcrt
 #         form), an import library of msvcrt.dll made from msvcrt.def and
 #         crt_standin.c stand in for it.
-#   run:  the program linked by `link`, with Sondral.dll beside it, sets and
-#         reads back a title under Wine (EMULATOR).
+#   run:  the program linked by `link`, with Sondral.dll beside it, reads
+#         and sets a title under Wine (EMULATOR); mutagen reads it back.
 set -euo pipefail
 mode=$1 build=$2 source=$3 arch=$4 work=$5 emulator=${6:-}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,8 +29,10 @@ if [ "$mode" = run ]; then
   cp "$source/sondral/client/tagger/tests/data/silence-44-s.mp3" song.mp3
   out=$("$emulator" ./set_title.exe song.mp3 "Linked by lld-link" | tr -d '\r')
   [ "$out" = $'old title: Silence\nnew title: Linked by lld-link (save result 0x0000)' ] || fail "first run printed: $out"
-  out=$("$emulator" ./set_title.exe song.mp3 "Again" | tr -d '\r')
-  [ "$(head -1 <<<"$out")" = "old title: Linked by lld-link" ] || fail "second run printed: $out"
+  # The file as another tag reader sees it (one start of Wine less: under
+  # emulation a start costs a minute).
+  out=$(/usr/bin/python3 -c 'import sys, mutagen.id3; print(mutagen.id3.ID3(sys.argv[1])["TIT2"])' song.mp3)
+  [ "$out" = "Linked by lld-link" ] || fail "mutagen reads the title as: $out"
   echo "the MSVC-linked program runs"
   exit 0
 fi
