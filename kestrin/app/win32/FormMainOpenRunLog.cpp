@@ -28,18 +28,7 @@ std::optional<std::wstring> ChooseRunLogFile(HWND owner, const std::wstring &fol
     dialog->SetFolder(start);
     start->Release();
   }
-  std::optional<std::wstring> chosen;
-  if (SUCCEEDED(dialog->Show(owner))) {
-    IShellItem *item = nullptr;
-    if (SUCCEEDED(dialog->GetResult(&item)) && item) {
-      PWSTR name = nullptr;
-      if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &name)) && name) {
-        chosen = name;
-        CoTaskMemFree(name);
-      }
-      item->Release();
-    }
-  }
+  const std::optional<std::wstring> chosen = ShowFileDialog(dialog, owner);
   dialog->Release();
   return chosen;
 }

@@ -100,6 +100,21 @@ bool TVantrelDialog::Execute() {
   return confirmed;
 }
 
+std::optional<std::wstring> ShowFileDialog(IFileDialog *dialog, HWND owner) {
+  std::optional<std::wstring> chosen;
+  if (FAILED(dialog->Show(owner))) return chosen;
+  IShellItem *item = nullptr;
+  if (SUCCEEDED(dialog->GetResult(&item)) && item) {
+    PWSTR name = nullptr;
+    if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &name)) && name) {
+      chosen = name;
+      CoTaskMemFree(name);
+    }
+    item->Release();
+  }
+  return chosen;
+}
+
 bool TVantrelDialog::ExecuteFallback() {
   // The platform's own chooser; for the folder kind it picks folders.
   IFileDialog *dialog = nullptr;
@@ -108,28 +123,18 @@ bool TVantrelDialog::ExecuteFallback() {
       CoCreateInstance(save ? CLSID_FileSaveDialog : CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
                        save ? IID_IFileSaveDialog : IID_IFileOpenDialog, reinterpret_cast<void **>(&dialog));
   if (FAILED(created) || !dialog) return false;
-  bool confirmed = false;
   FILEOPENDIALOGOPTIONS options = 0;
   dialog->GetOptions(&options);
   if (DialogType == vdtFolderDialog) options |= FOS_PICKFOLDERS;
   dialog->SetOptions(options | FOS_FORCEFILESYSTEM);
   if (!DialogTitle.empty()) dialog->SetTitle(DialogTitle.c_str());
-  if (SUCCEEDED(dialog->Show(Owner))) {
-    IShellItem *item = nullptr;
-    if (SUCCEEDED(dialog->GetResult(&item)) && item) {
-      PWSTR name = nullptr;
-      if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &name)) && name) {
-        FileName = name;
-        // A chosen folder comes back with its delimiter: its folder part is itself.
-        if (DialogType == vdtFolderDialog && !FileName.empty() && FileName.back() != L'\\') FileName += L'\\';
-        Files_.push_back(FileName);
-        FilterIndex_ = 0;
-        confirmed = true;
-        CoTaskMemFree(name);
-      }
-      item->Release();
-    }
-  }
+  const std::optional<std::wstring> chosen = ShowFileDialog(dialog, Owner);
   dialog->Release();
-  return confirmed;
+  if (!chosen) return false;
+  FileName = *chosen;
+  // A chosen folder comes back with its delimiter: its folder part is itself.
+  if (DialogType == vdtFolderDialog && !FileName.empty() && FileName.back() != L'\\') FileName += L'\\';
+  Files_.push_back(FileName);
+  FilterIndex_ = 0;
+  return true;
 }

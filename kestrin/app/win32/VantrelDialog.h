@@ -8,10 +8,17 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "vantrel.h"
+
+struct IFileDialog;
+
+// Shows one of the platform's item dialogs (set up by the caller) and gives
+// the file system path the user confirmed, or nothing.
+std::optional<std::wstring> ShowFileDialog(IFileDialog *dialog, HWND owner);
 
 enum TVantrelDialogType : uint32_t { vdtOpenDialog = 0, vdtSaveDialog = 1, vdtFolderDialog = 2 };
 
