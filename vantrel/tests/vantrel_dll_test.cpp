@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "dialog_answerer.h"
 #include "vantrel.h"
 
 namespace {
@@ -37,82 +38,6 @@ const VantrelChar *Utf16(const std::wstring &text) { return reinterpret_cast<con
 std::wstring TextOf(const VantrelChar *text) {
   return text ? std::wstring(reinterpret_cast<const wchar_t *>(text)) : std::wstring();
 }
-
-// The visible top-level windows of this process, with their captions.
-std::vector<std::pair<HWND, std::wstring>> OwnWindows() {
-  std::vector<std::pair<HWND, std::wstring>> windows;
-  EnumWindows(
-      [](HWND window, LPARAM found) -> BOOL {
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        if (process == GetCurrentProcessId() && IsWindowVisible(window)) {
-          wchar_t caption[256] = {};
-          GetWindowTextW(window, caption, 256);
-          reinterpret_cast<std::vector<std::pair<HWND, std::wstring>> *>(found)->emplace_back(window, caption);
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&windows));
-  return windows;
-}
-
-// Waits for the dialog, a window of this process, and sends it the command
-// (IDOK, IDCANCEL) as its button would. Reports the caption it saw; a dialog
-// that does not close on the command is cancelled, so a test never hangs.
-class TDialogAnswerer {
- public:
-  explicit TDialogAnswerer(WPARAM command, std::wstring typed = {})
-      : typed_(std::move(typed)), thread_([this, command] {
-          const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-          while (std::chrono::steady_clock::now() < deadline) {
-            const auto windows = OwnWindows();
-            if (!windows.empty()) {
-              const HWND window = windows.front().first;
-              caption_ = windows.front().second;
-              // Let the dialog finish filling itself before it is answered.
-              std::this_thread::sleep_for(std::chrono::milliseconds(500));
-              if (!typed_.empty()) TypeName(window);
-              PostMessageW(window, WM_COMMAND, command, 0);
-              for (int i = 0; i < 400 && IsWindow(window); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-              if (IsWindow(window)) {
-                closedByCommand_ = false;
-                PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-              }
-              return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-          }
-        }) {}
-  ~TDialogAnswerer() { Join(); }
-  void Join() {
-    if (thread_.joinable()) thread_.join();
-  }
-  // The dialog's caption; empty when none appeared.
-  const std::wstring &Caption() const { return caption_; }
-  bool ClosedByCommand() const { return closedByCommand_; }
-
- private:
-  // Types the name into the dialog's file name box, as a user would.
-  void TypeName(HWND dialog) {
-    HWND edit = nullptr;
-    EnumChildWindows(
-        dialog,
-        [](HWND child, LPARAM found) -> BOOL {
-          wchar_t className[32] = {};
-          GetClassNameW(child, className, 32);
-          if (_wcsicmp(className, L"Edit") != 0 || !IsWindowVisible(child)) return TRUE;
-          *reinterpret_cast<HWND *>(found) = child;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&edit));
-    if (edit) SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed_.c_str()));
-  }
-
-  std::wstring typed_;
-  std::wstring caption_;
-  std::atomic<bool> closedByCommand_{true};
-  std::thread thread_;
-};
 
 class VantrelDllTest : public ::testing::Test {
  protected:

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "FormAboutBox.h"
+#include "dialog_answerer.h"
 #include "FormMain.h"
 #include "VersionTexts.h"
 #include "resource.h"
@@ -177,6 +178,16 @@ TEST_F(FormMainWin32Test, WithoutTheDialogLibraryThePickerFallsBackToTheSystemCh
   TFormMain &form = Open();
   EXPECT_FALSE(form.VantrelDialog.LibraryBound());
   EXPECT_FALSE(form.VantrelDialog.LoadDialogLibrary());  // tried again, silently
+  fs::create_directories(Dir / "Music");
+  {
+    TDialogAnswerer answerer(IDOK, (Dir / "Music").wstring(), form.Handle());
+    SendMessageW(form.Handle(), WM_COMMAND, IDM_ADD_FOLDER, 0);
+    answerer.Join();
+    EXPECT_FALSE(answerer.Caption().empty()) << "no chooser appeared";
+    EXPECT_TRUE(answerer.ClosedByCommand());
+  }
+  ASSERT_EQ(form.FolderList().size(), 1u);
+  EXPECT_EQ(form.FolderList()[0].Path, U16(Dir / "Music") + u"\\");
 }
 #endif
 
@@ -263,6 +274,29 @@ TEST_F(FormMainWin32Test, OpenRunLogLoadsEarlierRenamesThatCanBeUndone) {
   SendMessageW(form.Handle(), WM_COMMAND, IDM_OPEN_RUN_LOG, 0);
   EXPECT_EQ(Boxes.size(), 1u);
   EXPECT_EQ(form.Log().size(), 1u);
+}
+
+// The platform's chooser itself, answered as a user would: it opens in the
+// run log folder, where the log's bare name is typed.
+TEST_F(FormMainWin32Test, OpenRunLogShowsThePlatformsChooserInTheLogFolder) {
+  fs::create_directories(Dir / "tree");
+  std::ofstream(Dir / "tree" / "x%20y.txt") << "x";
+  TFormMain &form = Open();
+  form.AddFolder(U16(Dir / "tree") + u"\\");
+  SendMessageW(form.ButtonProcess, BM_CLICK, 0, 0);
+  const fs::path log(std::wstring(form.Engine().LogFileName().begin(), form.Engine().LogFileName().end()));
+  SendMessageW(form.Handle(), WM_COMMAND, IDM_CLEAR_LOG, 0);
+  ASSERT_TRUE(form.Log().empty());
+  {
+    TDialogAnswerer answerer(IDOK, log.filename().wstring(), form.Handle());
+    SendMessageW(form.Handle(), WM_COMMAND, IDM_OPEN_RUN_LOG, 0);
+    answerer.Join();
+    EXPECT_EQ(answerer.Caption(), L"Open Run Log");
+    EXPECT_TRUE(answerer.ClosedByCommand());
+  }
+  EXPECT_TRUE(Boxes.empty());
+  ASSERT_EQ(form.Log().size(), 1u);
+  EXPECT_EQ(form.Log()[0].NewName, u"x y.txt");
 }
 
 TEST_F(FormMainWin32Test, LogsFolderThatCannotBeCreatedIsNamedInAnErrorBox) {
