@@ -19,13 +19,10 @@
 namespace kestrin {
 namespace {
 
-using testing::kSep;
 using testing::PathFrom;
 using testing::PathText;
 using testing::ReadBytes;
-using testing::Sep;
 using testing::RecordingHost;
-using testing::TempFolder;
 using testing::Utf16;
 using testing::Utf8;
 namespace fs = std::filesystem;

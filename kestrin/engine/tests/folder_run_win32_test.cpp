@@ -32,6 +32,12 @@ class FolderRunWin32Test : public ::testing::Test {
     host.folders = {root};
   }
   Names Listing() const { return temp.Names("tree"); }
+  // A folder below the tree whose path is longer than 280 characters.
+  std::u16string LongFolder() const {
+    std::u16string deep = root;
+    while (deep.size() <= 280) deep += u"a folder with a long name\\";
+    return deep;
+  }
 
   TempFolder temp;
   std::u16string root;
@@ -150,8 +156,7 @@ void MakeLongFile(const std::u16string &path) {
 }
 
 TEST_F(FolderRunWin32Test, PathsLongerThan260CharactersAreWalkedRenamedAndUndone) {
-  std::u16string deep = root;
-  while (deep.size() <= 280) deep += u"a folder with a long name\\";
+  const std::u16string deep = LongFolder();
   ASSERT_TRUE(platform::CreateFolderWithParents(deep + u"sub%20dir\\"));
   MakeLongFile(deep + u"deep%20file");
   MakeLongFile(deep + u"sub%20dir\\x%20y");
@@ -178,8 +183,7 @@ TEST_F(FolderRunWin32Test, PathsLongerThan260CharactersAreWalkedRenamedAndUndone
 }
 
 TEST_F(FolderRunWin32Test, LongPathNamesEndingInABlankOrADotFailAndTheWalkGoesOn) {
-  std::u16string deep = root;
-  while (deep.size() <= 280) deep += u"a folder with a long name\\";
+  const std::u16string deep = LongFolder();
   ASSERT_TRUE(platform::CreateFolderWithParents(deep + u"dir%20\\"));
   MakeLongFile(deep + u"dir%20\\in%20dir");
   MakeLongFile(deep + u"dot%2E");

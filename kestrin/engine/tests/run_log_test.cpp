@@ -16,7 +16,6 @@
 namespace kestrin {
 namespace {
 
-using testing::kSep;
 using testing::PathFrom;
 using testing::PathText;
 using testing::ReadBytes;
