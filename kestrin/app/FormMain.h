@@ -13,6 +13,7 @@
 #include "RecordListModel.h"
 #include "SystemIconList.h"
 #include "WindowRunHost.h"
+#include "WindowSettings.h"
 #include "log_record.h"
 #include "rename_engine.h"
 
@@ -118,6 +119,7 @@ class TFormMain : public QMainWindow, private kestrin::TWindowRunHost {
   void FormCreate();
   void FormShow();
   void FormClose();
+  kestrin::TWindowSettings SettingsShown() const;
   void FormResize();
   bool FoldersKeyDown(int key);
   static QString FoldersGetText(const TFolderRecord &record, int column);

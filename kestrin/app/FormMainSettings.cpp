@@ -48,20 +48,25 @@ void TFormMain::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
 }
 
+// The window as it stands: its frame, the splitter, the options.
+kestrin::TWindowSettings TFormMain::SettingsShown() const {
+  kestrin::TWindowSettings settings;
+  settings.Top = y();
+  settings.Left = x();
+  settings.Width = width();
+  settings.Height = height();
+  settings.FolderListHeight = Folders->height();
+  settings.RecourseSubfolders = ToolButtonRecourse->isChecked();
+  settings.UseUnicodeCharacters = ToolButtonUnicode->isChecked();
+  settings.TestModeOnly = ToolButtonModeTest->isChecked();
+  settings.DecodeUtf8Sequences = ToolButtonUtf8->isChecked();
+  return settings;
+}
+
 void TFormMain::FormShow() {
   Settings_ = std::make_unique<kestrin::TIniDocument>(QFile::encodeName(SettingsFile_).toStdString());
   TIniSettings source(*Settings_);
-  kestrin::TWindowSettings current;
-  current.Top = y();
-  current.Left = x();
-  current.Width = width();
-  current.Height = height();
-  current.FolderListHeight = Folders->height();
-  current.RecourseSubfolders = ToolButtonRecourse->isChecked();
-  current.UseUnicodeCharacters = ToolButtonUnicode->isChecked();
-  current.TestModeOnly = ToolButtonModeTest->isChecked();
-  current.DecodeUtf8Sequences = ToolButtonUtf8->isChecked();
-  const kestrin::TWindowSettings settings = kestrin::ReadWindowSettings(source, current);
+  const kestrin::TWindowSettings settings = kestrin::ReadWindowSettings(source, SettingsShown());
 
   move(settings.Left, settings.Top);
   resize(settings.Width, settings.Height);  // the minimum size still holds
@@ -74,18 +79,11 @@ void TFormMain::FormShow() {
   ToolButtonUtf8->setChecked(settings.DecodeUtf8Sequences);
   DecodeUtf8Listed_ = settings.DecodeUtf8Listed;
 
-  // A path too long for the system, or cut when it was read, would name
-  // another folder: it is refused with the message of the add button. Other
-  // refused paths (relative, control characters) are dropped silently.
+  std::vector<std::u16string> refusedMessages;
+  for (const std::u16string &path : kestrin::FoldersToList(settings, refusedMessages))
+    AddFolder(QString::fromStdU16String(path));
   QStringList refused;
-  for (const std::u16string &path : settings.Folders) {
-    if (kestrin::FolderPathFault(path) == kestrin::TFolderPathFault::TooLong)
-      refused << QString::fromStdU16String(kestrin::FolderRefusedMessage(path, kestrin::TFolderPathFault::TooLong));
-    else
-      AddFolder(QString::fromStdU16String(path));
-  }
-  for (const std::u16string &path : settings.CutFolders)
-    refused << QString::fromStdU16String(kestrin::FolderRefusedMessage(path, kestrin::TFolderPathFault::TooLong));
+  for (const std::u16string &message : refusedMessages) refused << QString::fromStdU16String(message);
   if (!refused.isEmpty()) QTimer::singleShot(0, this, [this, refused] { ShowRefusedSettingsFolders(refused); });
 }
 
@@ -107,16 +105,7 @@ void TFormMain::FormClose() {
   // The first close of an installed program finds no configuration folder yet.
   kestrin::platform::CreateFolderWithParents(QFileInfo(SettingsFile_).absolutePath().toStdU16String());
   if (!Settings_) Settings_ = std::make_unique<kestrin::TIniDocument>(QFile::encodeName(SettingsFile_).toStdString());
-  kestrin::TWindowSettings settings;
-  settings.Top = y();
-  settings.Left = x();
-  settings.Width = width();
-  settings.Height = height();
-  settings.FolderListHeight = Folders->height();
-  settings.RecourseSubfolders = ToolButtonRecourse->isChecked();
-  settings.UseUnicodeCharacters = ToolButtonUnicode->isChecked();
-  settings.TestModeOnly = ToolButtonModeTest->isChecked();
-  settings.DecodeUtf8Sequences = ToolButtonUtf8->isChecked();
+  kestrin::TWindowSettings settings = SettingsShown();
   settings.DecodeUtf8Listed = DecodeUtf8Listed_;
   for (int n = 0; n < FolderModel_->Count(); ++n) settings.Folders.push_back(FolderModel_->Record(n).Path.toStdU16String());
   try {

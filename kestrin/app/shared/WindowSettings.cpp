@@ -1,5 +1,6 @@
 #include "WindowSettings.h"
 
+#include "FolderListRules.h"
 #include "ProfileInteger.h"
 
 namespace kestrin {
@@ -64,6 +65,20 @@ void WriteWindowSettings(TSettingsTarget &target, const TWindowSettings &setting
   target.EraseSection(FolderListSection);
   for (size_t n = 0; n < settings.Folders.size(); ++n)
     target.WriteValue(FolderListSection, FolderKey(n), settings.Folders[n]);
+}
+
+std::vector<std::u16string> FoldersToList(const TWindowSettings &settings,
+                                          std::vector<std::u16string> &refusedMessages) {
+  std::vector<std::u16string> folders;
+  for (const std::u16string &path : settings.Folders) {
+    if (FolderPathFault(path) == TFolderPathFault::TooLong)
+      refusedMessages.push_back(FolderRefusedMessage(path, TFolderPathFault::TooLong));
+    else
+      folders.push_back(path);
+  }
+  for (const std::u16string &path : settings.CutFolders)
+    refusedMessages.push_back(FolderRefusedMessage(path, TFolderPathFault::TooLong));
+  return folders;
 }
 
 }  // namespace kestrin

@@ -71,6 +71,14 @@ class TSettingsTarget {
 // first missing or empty key.
 TWindowSettings ReadWindowSettings(TSettingsSource &source, const TWindowSettings &current);
 
+// The settings' folder list as the window takes it: the paths to add (the
+// view's AddFolder judges each and drops relative ones and those with
+// control characters silently), and in `refusedMessages` the refused-path
+// message of each path too long for the system or cut when it was read,
+// since either would name another folder.
+std::vector<std::u16string> FoldersToList(const TWindowSettings &settings,
+                                          std::vector<std::u16string> &refusedMessages);
+
 // Writes every setting in the file's order: the window's five values, the
 // options, then the folder list, whose section is erased first.
 void WriteWindowSettings(TSettingsTarget &target, const TWindowSettings &settings);

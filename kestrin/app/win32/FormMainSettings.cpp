@@ -42,19 +42,10 @@ void TFormMain::FormShow() {
   SetOptionDown(IDM_UTF8, settings.DecodeUtf8Sequences);
   DecodeUtf8Listed_ = settings.DecodeUtf8Listed;
 
-  // A path too long for the system, or cut when it was read, would name
-  // another folder: it is refused with the message of the add button. Other
-  // refused paths (relative, control characters) are dropped silently.
+  std::vector<std::u16string> refusedMessages;
+  for (const std::u16string &path : kestrin::FoldersToList(settings, refusedMessages)) AddFolder(path);
   std::wstring refused;
-  const auto refuse = [&](const std::u16string &path) {
-    if (!refused.empty()) refused += L"\r\n";
-    refused += Wide(kestrin::FolderRefusedMessage(path, kestrin::TFolderPathFault::TooLong));
-  };
-  for (const std::u16string &path : settings.Folders) {
-    if (kestrin::FolderPathFault(path) == kestrin::TFolderPathFault::TooLong) refuse(path);
-    else AddFolder(path);
-  }
-  for (const std::u16string &path : settings.CutFolders) refuse(path);
+  for (const std::u16string &message : refusedMessages) refused += (refused.empty() ? L"" : L"\r\n") + Wide(message);
   if (!refused.empty()) ShowStandardError(refused);
 }
 
