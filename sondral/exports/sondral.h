@@ -259,8 +259,8 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_LoadFromStream(SondralHandle tag, Sondral
 ======================================================================== */
 
 /* Removes the tag at the offset it was last loaded from or saved to, in the
-   file it came from: the bytes after it move forward and the file shrinks.
-   The tag object is unchanged, so a later save writes it back. Returns 0
+   file it came from: the file shrinks by the tag, all or nothing as a save
+   (see ID3v2_Save). The tag object is unchanged, so a later save writes it back. Returns 0
    (removed, or the file is shorter than that offset), 1 (file missing or not
    openable), 2 (file protected, see ID3v2_Save), 5 (input/output error),
    16 (no tag there), 32 (the header there declares more bytes than the file
@@ -269,12 +269,14 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_LoadFromStream(SondralHandle tag, Sondral
    handle). */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_Kill(SondralHandle tag);
 /* Creates the file if missing (an empty one), then writes the tag at offset
-   0 in its own version, moving the audio in place when the tag's size
-   changes. "=" names the file the tag was last loaded from or saved to, and
+   0 in its own version; when the tag's size changes the audio moves (see
+   below for how). "=" names the file the tag was last loaded from or saved to, and
    writes at the offset it came from; "=" is never created. Returns the save
    result word: high byte 0x00 saved, 0x01 file missing or not openable,
    0x02 file protected (Windows: read-only, hidden or system; Linux, which
-   has no hidden or system attribute: a file this process may not write),
+   has no hidden or system attribute: a file this process may not write;
+   on both, a file that cannot be replaced when the audio must move, see
+   below),
    0x03 read error, 0x04 write error, 0x05 input/output error, 0x08 offset
    past the end, 0x11 / 0x12 version or revision not writable, 0x20 the
    header already at the offset declares more bytes than the file holds
@@ -283,35 +285,45 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_Kill(SondralHandle tag);
    large, 0xC0 / 0xC1 / 0xC2 encryption, grouping or data length request
    that cannot be met, 0xFD no frames to write, 0xFE the tag holds a load
    error (also for a NULL handle); low byte 0x08 when such a request was
-   dropped. After a read, write or input/output error the file may be
-   partly rewritten.
+   dropped.
+
+   A save (and ID3v2_Kill) is all or nothing: whenever it returns an error
+   the file is byte for byte as it was, and a full disk gives 0x0400
+   wherever it strikes. When it returns success the new file is on the disk
+   (synced), not only in the system's cache. Killed at any point, or cut off
+   by a power failure, it leaves the old file or the new one, the audio byte
+   for byte, by the way the tag changes:
+   - The new tag fits the old one's room (the usual save, into its padding):
+     it is written over the old tag in one write and synced; the audio is
+     not touched. (A power failure during that one write may leave a mix of
+     the two tags; a killed program cannot.)
+   - The tag grows or shrinks, and the file cannot shift blocks: the whole
+     new file is written beside the old one under a hidden name
+     (".NAME.sondral-..." in the same folder), synced, and put in the old
+     one's place in one step (rename; ReplaceFileW on Windows). It keeps the
+     old file's mode, owner and group where the process may set them, and
+     its extended attributes (on Windows: attributes, security, streams). A
+     name that is a symbolic link is followed. Such a save needs free space
+     for a second copy of the file while it runs; a program killed right at
+     the replacement may leave the hidden file beside the song (it holds the
+     old or the new version, both whole). A file whose folder this process
+     may not write, or that has further names (hard links), cannot be
+     replaced so: the save is refused with 0x0200 and the file is left as
+     it was.
+   - The tag grows or shrinks by whole blocks on a file system that shifts
+     blocks (Linux, ext4 or XFS): the audio never moves on the disk. The new
+     tag is written behind its header and synced, and the header goes last,
+     so no header ever stands over a partial tag. Killed between the shift
+     and that last write (three system calls when the tag grows, at most
+     seven when it shrinks), the file has no readable tag until the next
+     save, with its audio whole and in place; a growing tag's old version
+     then still lies whole in front of the audio.
 
    Every save and removal of a file holds it alone while it runs: a second
    save or removal of the same file, in this process or another, fails at
    once with 0x0100 (on Linux an open-file-description lock over the whole
    file; on Windows a file opened denying writes to others), and on Linux a
-   load of it meanwhile fails with 0x0100 too. A save that grows the tag
-   makes sure of the disk space first; on a full disk it returns 0x0400 and
-   leaves the file byte for byte as it was.
-
-   What a crash (the process killed, the power cut) in the middle of a save
-   can leave, by the way the audio moves:
-   - Blocks shifted (Linux, ext4 or XFS, a tag that grows or shrinks by
-     whole blocks): the audio is never written, only the file's block map
-     changes, so every audio byte survives. A growing tag is written
-     straight after the blocks are inserted; killed in between, the file
-     starts with the zero bytes inserted and the old tag lies whole right
-     behind them, so readers find no tag until the next save. A shrinking
-     tag first has its old header zeroed and exactly those bytes synced
-     (the rest of the file was written out before, while the tag was still
-     whole); a crash in the microseconds before the blocks go leaves a file
-     without a readable tag but with all its audio. Where the file system
-     refuses the shift, nothing of this happens and the file is copied.
-   - Copied (every other case, Windows included): the audio is moved in
-     place in 16 KiB pieces, so a crash part way leaves it partly moved: a
-     piece of it twice and another lost. Keep a copy of files you cannot
-     lose before saving into them on a file system that cannot shift
-     blocks. */
+   load of it meanwhile fails with 0x0100 too. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_Save(SondralHandle tag, const char *fileName);
 /* Writes the tag into the client's stream at the offset it was last loaded
    from or saved to, moving what follows; a stream that shrinks is cut

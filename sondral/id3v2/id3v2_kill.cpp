@@ -1,11 +1,11 @@
-// KillTag: the bytes after the tag move forward over it and the file is
-// shortened by the tag's size. The tag object keeps everything but its
+// KillTag: the file without its tag, all or nothing (id3v2_file_rewrite.h). The tag object keeps everything but its
 // progress, so a later save writes the same tag back.
+#include "id3v2_file_rewrite.h"
 #include "id3v2_save.h"
 #include "id3v2_save_io.h"
 #include "id3v2_save_room.h"
-#include "id3v2_save_shift.h"
 #include "id3v2_tag.h"
+#include "io/file_replacement.h"
 
 namespace sondral {
 
@@ -13,7 +13,7 @@ using namespace kill_result;
 
 namespace {
 
-uint8_t RemoveTag(Tid3v2tag &tag, TagStream &file) {
+uint8_t RemoveTag(Tid3v2tag &tag, FileStream &file) {
   const uint64_t size = CheckedSize(file);
   const uint64_t start = tag.TagStart;
   if (size < start) return kRemoved;
@@ -23,13 +23,7 @@ uint8_t RemoveTag(Tid3v2tag &tag, TagStream &file) {
   if (tagSize == 0) return kNoTag;
   const uint64_t following = size - start - tagSize;
   ProgressMeter meter(tag.Progress, 0, following);
-  // A tag of whole blocks at a block boundary leaves the file as one change
-  // of its block map; otherwise the audio is copied forward over it.
-  if (ShiftAudioByBlocks(file, RoomPlan{start, size, tagSize, 0}))
-    meter.Advance(following);
-  else
-    MoveBytes(file, start + tagSize, start, following, meter);
-  CheckedSetSize(file, size - tagSize);
+  RewriteFileTag(file, tag.FileName, RoomPlan{start, size, tagSize, 0}, {}, meter);
   return kRemoved;
 }
 
@@ -44,12 +38,12 @@ uint8_t KillTagInFile(Tid3v2tag &tag) {
   tag.StatusText = "Re-positioning audio data";
   if (!FileExists(tag.FileName)) return kOpenFailed;
   if (FileIsProtected(tag.FileName)) return kProtected;
-  std::unique_ptr<FileStream> file = FileStream::Open(tag.FileName, FileStream::Mode::ReadWrite);
+  std::unique_ptr<FileStream> file = OpenToRewrite(tag.FileName);
   if (!file) return kOpenFailed;
   try {
     return RemoveTag(tag, *file);
-  } catch (const StreamFault &) {
-    return kInOutError;
+  } catch (const StreamFault &fault) {
+    return fault.kind() == StreamFault::Kind::Unreplaceable ? kProtected : kInOutError;
   }
 }
 

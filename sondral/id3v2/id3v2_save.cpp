@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "id3v2_file_rewrite.h"
 #include "id3v2_save_crc32.h"
 #include "id3v2_save_io.h"
 #include "id3v2_save_layout.h"
 #include "id3v2_save_room.h"
 #include "id3v2_tag.h"
+#include "io/file_replacement.h"
 
 namespace sondral {
 
@@ -59,8 +61,11 @@ bool GetsClosingZero(uint8_t major, TFrameRecord &frame) {
 // for this save only.
 class SaveRun {
  public:
-  SaveRun(Tid3v2tag &tag, TagStream &stream, uint8_t major, uint8_t minor, uint32_t start)
-      : tag_(tag), stream_(stream), major_(major), minor_(minor), start_(start) {}
+  // fileName: the name of the file that `stream` is, for a save into a
+  // file of the library's own; null for a memory or client stream.
+  SaveRun(Tid3v2tag &tag, TagStream &stream, const std::string *fileName, uint8_t major, uint8_t minor,
+          uint32_t start)
+      : tag_(tag), stream_(stream), fileName_(fileName), major_(major), minor_(minor), start_(start) {}
   uint16_t Run();
 
  private:
@@ -81,15 +86,18 @@ class SaveRun {
   uint64_t SizeWithoutPadding();
   void ChoosePadding(uint64_t &size);
   void Write(const RoomPlan &plan);
+  void PutTag(TagStream &out, ProgressMeter &meter);
 
   Tid3v2tag &tag_;
   TagStream &stream_;
+  const std::string *fileName_;
   uint8_t major_, minor_;
   uint32_t start_;
   uint8_t warnings_ = 0;
   uint64_t streamSize_ = 0;
   uint64_t oldSize_ = 0;
   bool unsync_ = false, crc_ = false;
+  uint64_t newSize_ = 0;
   Crc32 crcRegister_;
   std::vector<HeaderBytes> frameHeaders_;
 };
@@ -281,32 +289,50 @@ void SaveRun::ChoosePadding(uint64_t &size) {
   if (major_ == 4 && crc_) crcRegister_.UpdateZeros(tag_.PaddingSize);
 }
 
+// Writes the new tag at the stream's position.
+void SaveRun::PutTag(TagStream &out, ProgressMeter &meter) {
+  TagWriter writer(out, meter);
+  // No footer is written, so the header never announces one.
+  uint8_t flags = tag_.TagFlags & (major_ == 3 ? 0xE0 : 0xF0) & ~TagFlag::Footer;
+  HeaderBytes header = TagHeader(major_, flags, static_cast<uint32_t>(newSize_ - kTagHeaderSize));
+  writer.Put(header.bytes, header.size);
+  if (tag_.TagFlags & TagFlag::ExtendedHeader) {
+    HeaderBytes extended =
+        major_ == 3 ? ExtendedHeader23(crc_, tag_.PaddingSize, crcRegister_.Value(), unsync_)
+                    : ExtendedHeader24(tag_.ExtendedFlags, crcRegister_.Value(), tag_.Restrictions);
+    writer.Put(extended.bytes, extended.size);
+  }
+  for (uint32_t i = 0; i < Count(); ++i) {
+    writer.Put(frameHeaders_[i].bytes, frameHeaders_[i].size);
+    const std::vector<uint8_t> &data = DataOf(Frame(i));
+    writer.Put(data.data(), data.size());
+    if (GetsClosingZero(major_, Frame(i))) writer.PutZeros(1);
+  }
+  writer.PutZeros(tag_.PaddingSize);
+  writer.Flush();
+}
+
 void SaveRun::Write(const RoomPlan &plan) {
+  newSize_ = plan.newSize;
+  if (fileName_) {
+    // A file: the whole tag first, in memory, then into the file all or
+    // nothing.
+    ProgressMeter meter(tag_.Progress, 10, plan.newSize + plan.Following());
+    tag_.StatusText = "Writing new tag";
+    MemoryStream tag;
+    tag.Bytes().reserve(plan.newSize);
+    PutTag(tag, meter);
+    tag_.StatusText = "Re-positioning audio data";
+    RewriteFileTag(static_cast<FileStream &>(stream_), *fileName_, plan, tag.Bytes(), meter);
+    return;
+  }
   ProgressMeter meter(tag_.Progress, 10, plan.BytesToMove() + plan.newSize);
   tag_.StatusText = "Re-positioning audio data";
   MakeRoom(stream_, plan, meter);
 
   tag_.StatusText = "Writing new tag";
   CheckedSeek(stream_, start_);
-  TagWriter out(stream_, meter);
-  // No footer is written, so the header never announces one.
-  uint8_t flags = tag_.TagFlags & (major_ == 3 ? 0xE0 : 0xF0) & ~TagFlag::Footer;
-  HeaderBytes header = TagHeader(major_, flags, static_cast<uint32_t>(plan.newSize - kTagHeaderSize));
-  out.Put(header.bytes, header.size);
-  if (tag_.TagFlags & TagFlag::ExtendedHeader) {
-    HeaderBytes extended =
-        major_ == 3 ? ExtendedHeader23(crc_, tag_.PaddingSize, crcRegister_.Value(), unsync_)
-                    : ExtendedHeader24(tag_.ExtendedFlags, crcRegister_.Value(), tag_.Restrictions);
-    out.Put(extended.bytes, extended.size);
-  }
-  for (uint32_t i = 0; i < Count(); ++i) {
-    out.Put(frameHeaders_[i].bytes, frameHeaders_[i].size);
-    const std::vector<uint8_t> &data = DataOf(Frame(i));
-    out.Put(data.data(), data.size());
-    if (GetsClosingZero(major_, Frame(i))) out.PutZeros(1);
-  }
-  out.PutZeros(tag_.PaddingSize);
-  out.Flush();
+  PutTag(stream_, meter);
   CutToNewEnd(stream_, plan);
 }
 
@@ -364,14 +390,16 @@ uint16_t FaultCode(const StreamFault &fault) {
   switch (fault.kind()) {
     case StreamFault::Kind::Read: return kReadError;
     case StreamFault::Kind::Write: return kWriteError;
+    case StreamFault::Kind::Unreplaceable: return kProtected;
     case StreamFault::Kind::InputOutput: break;
   }
   return kInOutError;
 }
 
-uint16_t RunSave(Tid3v2tag &tag, TagStream &stream, uint8_t major, uint8_t minor, uint32_t start) {
+uint16_t RunSave(Tid3v2tag &tag, TagStream &stream, const std::string *fileName, uint8_t major, uint8_t minor,
+                 uint32_t start) {
   try {
-    return SaveRun(tag, stream, major, minor, start).Run();
+    return SaveRun(tag, stream, fileName, major, minor, start).Run();
   } catch (const StreamFault &fault) {
     return FaultCode(fault);
   }
@@ -395,9 +423,9 @@ uint16_t SaveTagToFile(Tid3v2tag &tag, const std::string &fileName, uint8_t majo
   if (tag.LastResult >= 0x0100) return kTagHoldsError;
   if (!FileExists(name)) return kOpenFailed;
   if (FileIsProtected(name)) return kProtected;
-  std::unique_ptr<FileStream> file = FileStream::Open(name, FileStream::Mode::ReadWrite);
+  std::unique_ptr<FileStream> file = OpenToRewrite(name);
   if (!file) return kOpenFailed;
-  uint16_t result = RunSave(tag, *file, major, minor, offset);
+  uint16_t result = RunSave(tag, *file, &name, major, minor, offset);
   if (result < 0x0100) tag.FileName = name;
   return result;
 }
@@ -406,7 +434,7 @@ uint16_t SaveTagToOpenStream(Tid3v2tag &tag, TagStream &stream, uint8_t major, u
                              int64_t start) {
   const uint32_t offset = start >= 0 ? static_cast<uint32_t>(start) : tag.TagStart;
   if (tag.LastResult >= 0x0100) return kTagHoldsError;
-  return RunSave(tag, stream, major, minor, offset);
+  return RunSave(tag, stream, nullptr, major, minor, offset);
 }
 
 }  // namespace sondral

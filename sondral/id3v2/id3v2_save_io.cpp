@@ -9,6 +9,7 @@ const char *StreamFault::what() const noexcept {
   switch (kind_) {
     case Kind::Read: return "stream read error";
     case Kind::Write: return "stream write error";
+    case Kind::Unreplaceable: return "file cannot be replaced";
     case Kind::InputOutput: break;
   }
   return "stream input/output error";

@@ -17,7 +17,9 @@ constexpr uint32_t kMovePieceSize = 16384;
 
 class StreamFault : public std::exception {
  public:
-  enum class Kind { Read, Write, InputOutput };
+  // Write includes a full disk. Unreplaceable: the file cannot be put in
+  // its own place in one step (see file_replacement.h), so it is left alone.
+  enum class Kind { Read, Write, InputOutput, Unreplaceable };
   explicit StreamFault(Kind kind) : kind_(kind) {}
   Kind kind() const { return kind_; }
   const char *what() const noexcept override;

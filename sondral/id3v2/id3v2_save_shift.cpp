@@ -28,20 +28,13 @@
 //    Inserting blocks at the tag's own start (the usual case: a tag at
 //    offset 0) needs nothing of this: the start then holds new zero bytes,
 //    and the old tag, header and all, lies intact right before the audio.
-// 2. The shift. When the tag grows, the blocks inserted, and the rest of
-//    the new tag's place, are then allocated, so that writing the tag
-//    cannot run out of space half way; when they cannot be, the insertion
-//    is taken out again and the zeroed bytes are put back: the file is
-//    byte for byte as it was, and the save reports a write error.
-// 3. Where the tag does not start on a block boundary, the new header is
-//    written into a block that the shift did not move; the shift is synced
-//    to the disk first, so the header cannot get there before it. Otherwise
-//    the header goes either into blocks that the insertion has just made,
-//    which the file system maps on the disk only after the shift, or, after
-//    a removal, into the block that held the old tag from exactly the new
-//    tag's size before the audio: seen in either state of the disk, a
-//    header there ends where the audio begins.
-// 4. The new tag is written as after a copying move.
+// 2. The shift. Where the system fails before it has begun (the size is
+//    unchanged), the zeroed bytes are put back: the file is as it was.
+// 3. Where the tag does not start on a block boundary, the shift is synced
+//    to the disk before anything is written into the block in front of it.
+// 4. The caller (id3v2_file_rewrite.h) writes the new tag behind its
+//    header, syncs it, and writes the header last; a failure there takes
+//    the shift back out (UndoBlockShift) and writes the old tag back.
 #include "id3v2_save_shift.h"
 
 #include <algorithm>
@@ -71,17 +64,14 @@ void WriteZeros(FileStream &file, uint64_t from, uint64_t to) {
   }
 }
 
-void Sync(FileStream &file) {
-  if (!file.SyncData()) throw StreamFault(StreamFault::Kind::InputOutput);
-}
-
 void PutBack(FileStream &file, const std::vector<ZeroedBytes> &zeroed) {
   for (const ZeroedBytes &range : zeroed)
     if (!file.WriteAt(range.from, range.old.data(), static_cast<uint32_t>(range.old.size())))
       throw StreamFault(StreamFault::Kind::Write);
 }
 
-// Zeroes the ranges and syncs exactly them to the disk.
+// Zeroes the ranges and syncs exactly them to the disk. A failure part way
+// puts back what was zeroed before it throws.
 std::vector<ZeroedBytes> ZeroAndSync(FileStream &file, uint64_t shiftAt,
                                      std::initializer_list<std::pair<uint64_t, uint64_t>> ranges) {
   if (!file.SyncRange(shiftAt, 0, false)) throw StreamFault(StreamFault::Kind::InputOutput);
@@ -94,31 +84,56 @@ std::vector<ZeroedBytes> ZeroAndSync(FileStream &file, uint64_t shiftAt,
     metadata = metadata || !file.RangeIsWrittenOnDisk(from, to - from);
     zeroed.push_back(std::move(range));
   }
-  for (const auto &[from, to] : ranges) WriteZeros(file, from, to);
-  for (const auto &[from, to] : ranges) {
-    if (!file.SyncRange(from, to - from, metadata)) throw StreamFault(StreamFault::Kind::InputOutput);
-    if (metadata) break;  // the whole file went to the disk
+  try {
+    for (const auto &[from, to] : ranges) WriteZeros(file, from, to);
+    for (const auto &[from, to] : ranges) {
+      if (!file.SyncRange(from, to - from, metadata)) throw StreamFault(StreamFault::Kind::InputOutput);
+      if (metadata) break;  // the whole file went to the disk
+    }
+  } catch (const StreamFault &) {
+    PutBack(file, zeroed);
+    throw;
   }
   return zeroed;
 }
 
+struct ShiftGeometry {
+  bool grow;
+  uint64_t distance;
+  uint64_t at;  // where the blocks go in or out
+};
+
+ShiftGeometry GeometryOf(const RoomPlan &plan, uint64_t block) {
+  const bool grow = plan.newSize > plan.oldSize;
+  return {grow, grow ? plan.newSize - plan.oldSize : plan.oldSize - plan.newSize,
+          (plan.start + block - 1) / block * block};
+}
+
+StreamFault::Kind FaultOf(FileStream::BlockShift shift) {
+  return shift == FileStream::BlockShift::NoSpace ? StreamFault::Kind::Write : StreamFault::Kind::InputOutput;
+}
+
 }  // namespace
 
-bool ShiftAudioByBlocks(TagStream &stream, const RoomPlan &plan) {
-  if (stream.StreamKind() != TagStream::Kind::File) return false;
+uint64_t BlockShiftSize(TagStream &stream, const RoomPlan &plan) {
+  if (stream.StreamKind() != TagStream::Kind::File) return 0;
   const uint64_t oldEnd = plan.start + plan.oldSize;
-  if (oldEnd >= plan.size || plan.newSize == plan.oldSize) return false;
+  if (oldEnd >= plan.size || plan.newSize == plan.oldSize) return 0;
   auto &file = static_cast<FileStream &>(stream);
   const uint64_t block = file.BlockSize();
-  if (block == 0) return false;
-
-  const bool grow = plan.newSize > plan.oldSize;
-  const uint64_t distance = grow ? plan.newSize - plan.oldSize : plan.oldSize - plan.newSize;
-  const uint64_t at = (plan.start + block - 1) / block * block;
+  if (block == 0) return 0;
+  const auto [grow, distance, at] = GeometryOf(plan, block);
   // Every byte in front of the audio that the shift moves or removes must
   // belong to the old tag.
-  if (distance % block != 0 || at + (grow ? 0 : distance) > oldEnd) return false;
-  if (!file.CanShiftBlocks(grow)) return false;
+  if (distance % block != 0 || at + (grow ? 0 : distance) > oldEnd) return 0;
+  return file.CanShiftBlocks(grow) ? block : 0;
+}
+
+bool ShiftAudioByBlocks(TagStream &stream, const RoomPlan &plan) {
+  const uint64_t block = BlockShiftSize(stream, plan);
+  if (block == 0) return false;
+  auto &file = static_cast<FileStream &>(stream);
+  const auto [grow, distance, at] = GeometryOf(plan, block);
 
   // The new header's place once the blocks have moved; a removal of the
   // whole tag has none. Bytes that a removal slides onto it come from
@@ -139,21 +154,24 @@ bool ShiftAudioByBlocks(TagStream &stream, const RoomPlan &plan) {
     PutBack(file, zeroed);
     return false;
   }
-  if (shift == FileStream::BlockShift::Failed) throw StreamFault(StreamFault::Kind::InputOutput);
-  if (grow) {
-    // The inserted blocks are holes until something is written there; the
-    // space for the whole new tag is made sure of before its first byte.
-    const FileStream::Allocation space = file.Allocate(plan.start, plan.newSize);
-    if (space == FileStream::Allocation::NoSpace || space == FileStream::Allocation::Failed) {
-      if (file.RemoveBlocks(at, distance) != FileStream::BlockShift::Done)
-        throw StreamFault(StreamFault::Kind::InputOutput);
-      PutBack(file, zeroed);
-      throw StreamFault(space == FileStream::Allocation::NoSpace ? StreamFault::Kind::Write
-                                                                 : StreamFault::Kind::InputOutput);
-    }
+  if (shift != FileStream::BlockShift::Done) {
+    // A shift that failed before it began leaves the size as it was: the
+    // file is then put back as it was. Otherwise nothing may be written.
+    const int64_t size = file.Size();
+    if (size >= 0 && static_cast<uint64_t>(size) == plan.size) PutBack(file, zeroed);
+    throw StreamFault(FaultOf(shift));
   }
-  if (inFront) Sync(file);
+  if (inFront && !file.SyncData()) {
+    if (UndoBlockShift(file, plan, block)) PutBack(file, zeroed);
+    throw StreamFault(StreamFault::Kind::InputOutput);
+  }
   return true;
+}
+
+bool UndoBlockShift(FileStream &file, const RoomPlan &plan, uint64_t block) {
+  const auto [grow, distance, at] = GeometryOf(plan, block);
+  const FileStream::BlockShift undone = grow ? file.RemoveBlocks(at, distance) : file.InsertBlocks(at, distance);
+  return undone == FileStream::BlockShift::Done;
 }
 
 }  // namespace sondral

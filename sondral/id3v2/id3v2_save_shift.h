@@ -19,8 +19,18 @@ namespace sondral {
 // True when done. False, with the audio untouched, where it cannot be done:
 // a stream that is not a file of the library's own, a system or file system
 // without the operation, a distance or a place that is not a whole number
-// of blocks. Throws StreamFault when the system failed part way.
+// of blocks. Throws StreamFault when the system failed; where it failed
+// before anything moved, the file is put back as it was first.
 bool ShiftAudioByBlocks(TagStream &stream, const RoomPlan &plan);
+// The block size by which ShiftAudioByBlocks would shift; 0 where it would
+// not (asked without changing the file).
+uint64_t BlockShiftSize(TagStream &stream, const RoomPlan &plan);
+
+// Takes a shift that ShiftAudioByBlocks made back out (the blocks it put in
+// are removed, the ones it took out come back as zeros), so that the old
+// tag's bytes can be written back over them; false when the system refused.
+// block: what BlockShiftSize gave.
+bool UndoBlockShift(FileStream &file, const RoomPlan &plan, uint64_t block);
 
 }  // namespace sondral
 

@@ -44,7 +44,12 @@ std::unique_ptr<FileStream> FileStream::Open(const std::string &fileName, Mode m
   return std::unique_ptr<FileStream>(new FileStream(fd, readOnlySize));
 }
 
-FileStream::~FileStream() { ::close(static_cast<int>(handle_)); }
+FileStream::~FileStream() { Close(); }
+
+void FileStream::Close() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+  handle_ = -1;
+}
 
 int64_t FileStream::Size() {
   if (readOnlySize_ >= 0) return readOnlySize_;
@@ -173,9 +178,12 @@ FileStream::BlockShift ShiftBlocks(int fd, int mode, uint64_t offset, uint64_t l
     case EPERM:
     case ETXTBSY:
       return FileStream::BlockShift::Refused;
+    case ENOSPC:
+    case EDQUOT:
+      return FileStream::BlockShift::NoSpace;
     default:
-      // An input/output error, a full disk, an interruption: the system
-      // may have shifted part of the file, so nothing may be copied over it.
+      // An input/output error, an interruption: the system may have
+      // shifted part of the file, so nothing may be copied over it.
       return FileStream::BlockShift::Failed;
   }
 }

@@ -25,7 +25,12 @@ std::unique_ptr<FileStream> FileStream::Open(const std::string &fileName, Mode m
   return std::unique_ptr<FileStream>(new FileStream(reinterpret_cast<intptr_t>(h)));
 }
 
-FileStream::~FileStream() { CloseHandle(AsHandle(handle_)); }
+FileStream::~FileStream() { Close(); }
+
+void FileStream::Close() {
+  if (AsHandle(handle_) != INVALID_HANDLE_VALUE) CloseHandle(AsHandle(handle_));
+  handle_ = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
+}
 
 int64_t FileStream::Size() {
   LARGE_INTEGER size;

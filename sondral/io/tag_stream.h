@@ -76,9 +76,10 @@ class FileStream final : public TagStream {
   // and the size changes by length. Only on Linux, where the file system
   // offers it (ext4, XFS), for an offset and a length that are multiples of
   // BlockSize() and an offset inside the file (a removal must also end
-  // before the end of the file). Refused leaves the file as it was; Failed
-  // means the system gave up after it may have begun.
-  enum class BlockShift { Done, Refused, Failed };
+  // before the end of the file). Refused leaves the file as it was; NoSpace
+  // (a full disk) and Failed mean the system gave up, perhaps after it had
+  // begun.
+  enum class BlockShift { Done, Refused, NoSpace, Failed };
   BlockShift InsertBlocks(uint64_t offset, uint64_t length);
   BlockShift RemoveBlocks(uint64_t offset, uint64_t length);
   // Block size of the file's file system; 0 where it is not known or no
@@ -106,6 +107,13 @@ class FileStream final : public TagStream {
   // disk, so that writing over them changes no metadata; false for a hole,
   // blocks allocated but not yet written, or where the system cannot tell.
   bool RangeIsWrittenOnDisk(uint64_t offset, uint64_t length);
+
+  // The system's descriptor (POSIX) or HANDLE (Windows), for the file
+  // layer's own helpers.
+  intptr_t NativeHandle() const { return handle_; }
+  // Closes the file now (its lock goes with it); the stream is unusable
+  // afterwards.
+  void Close();
 
  private:
   explicit FileStream(intptr_t handle, int64_t readOnlySize = -1)

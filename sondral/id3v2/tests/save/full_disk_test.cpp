@@ -2,8 +2,9 @@
 // out before the first byte of the file changes, and leave the file byte for
 // byte as it was with the write error. Both ways of moving the audio run on
 // a real full file system: whole blocks shifted on a small ext4 image
-// mounted through a loop device, the copying move on a small tmpfs (which
-// refuses to shift blocks). Mounting needs root; where it cannot be done,
+// mounted through a loop device, and a new file written beside the old one
+// on a small tmpfs (which refuses to shift blocks; the disk then needs room
+// for both files until the new one takes the old one's place). Mounting needs root; where it cannot be done,
 // the tests say so and skip.
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -120,7 +121,7 @@ TEST_P(FullDisk, GrowingSaveLeavesTheFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(BothMoves, FullDisk,
                          ::testing::Values(DiskCase{"BlockShiftOnExt4", "ext4", 8 << 20, 3 << 20},
-                                           DiskCase{"CopyOnTmpfs", "tmpfs", 1 << 20, 600 << 10}),
+                                           DiskCase{"ReplaceOnTmpfs", "tmpfs", 2 << 20, 600 << 10}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
