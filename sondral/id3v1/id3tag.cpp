@@ -102,6 +102,7 @@ uint16_t Tid3tag::SaveTag(const std::string &fileName) {
   Lookup lookup = FindBlock(file, size, block);
   if (lookup == Lookup::kReadFailed || lookup == Lookup::kIoFailed) return LookupError(lookup);
   uint64_t position = lookup == Lookup::kFound ? size - kBlockSize : size;
+  const Block old = block;
 
   block[0] = 'T';
   block[1] = 'A';
@@ -119,7 +120,19 @@ uint16_t Tid3tag::SaveTag(const std::string &fileName) {
   }
   block[kGenreAt] = Genre;
 
-  if (!file.WriteAt(position, block.data(), block.size())) return kId3v1WriteError;
+  // A failure leaves the file as it was: the old block back, or the file
+  // cut back to its old end.
+  auto putBack = [&] {
+    if (lookup == Lookup::kFound ? file.WriteAt(position, old.data(), old.size()) : file.Truncate(size)) file.Sync();
+  };
+  if (!file.WriteAt(position, block.data(), block.size())) {
+    putBack();
+    return kId3v1WriteError;
+  }
+  if (!file.Sync()) {
+    putBack();
+    return kId3v1IoError;
+  }
   file.Close();
   FileName = name;
   return kId3v1Ok;
@@ -137,6 +150,10 @@ uint16_t Tid3tag::KillTag() {
   if (lookup == Lookup::kAbsent) return kId3v1NoTag;
   if (lookup != Lookup::kFound) return LookupError(lookup);
   if (!file.Truncate(size - kBlockSize)) return kId3v1WriteError;
+  if (!file.Sync()) {
+    if (file.WriteAt(size - kBlockSize, block.data(), block.size())) file.Sync();
+    return kId3v1IoError;
+  }
   return kId3v1Ok;
 }
 

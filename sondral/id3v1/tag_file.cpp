@@ -81,6 +81,8 @@ bool TagFile::Truncate(uint64_t size) {
   return handle_ && SeekTo(handle_, size) && SetEndOfFile(handle_);
 }
 
+bool TagFile::Sync() { return handle_ && FlushFileBuffers(handle_); }
+
 void TagFile::Close() {
   if (handle_) CloseHandle(handle_);
   handle_ = nullptr;
@@ -152,6 +154,14 @@ bool TagFile::WriteAt(uint64_t offset, const void *buffer, size_t count) {
 
 bool TagFile::Truncate(uint64_t size) {
   return fd_ >= 0 && ftruncate(fd_, static_cast<off_t>(size)) == 0;
+}
+
+bool TagFile::Sync() {
+  int result;
+  do {
+    result = fd_ >= 0 ? fdatasync(fd_) : -1;
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
 }
 
 void TagFile::Close() {

@@ -42,6 +42,8 @@ class TagFile {
   bool WriteAt(uint64_t offset, const void *buffer, size_t count);
   // Cuts the file so that it ends at size.
   bool Truncate(uint64_t size);
+  // Returns once what was written is on the disk.
+  bool Sync();
   void Close();
 
  private:
