@@ -35,7 +35,6 @@ Outcome FromLastError() {
   switch (GetLastError()) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_QUOTA_EXCEEDED:
       return Outcome::NoSpace;
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
