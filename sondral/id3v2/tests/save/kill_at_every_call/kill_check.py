@@ -197,6 +197,9 @@ def check_case(save_once, kind, disk, case):
 
 
 def main():
+    # LeakSanitizer cannot run under strace (both trace the process): a
+    # sanitizer build checks everything else.
+    os.environ["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
     if len(sys.argv) != 4 or sys.argv[3] not in ("tmpfs", "ext4"):
         raise SystemExit(__doc__)
     save_once, scratch, kind = sys.argv[1], sys.argv[2], sys.argv[3]
