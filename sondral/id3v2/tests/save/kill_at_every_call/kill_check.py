@@ -24,16 +24,6 @@ import tempfile
 SKIP = 77
 AUDIO = random.Random(7).randbytes(4096 * 75)  # whole blocks: tags of whole blocks can be shifted
 
-# Calls whose failure a save must answer; the rest (memory, signals) only get killed.
-FILE_CALLS = {
-    "openat", "open", "read", "pread64", "readv", "write", "pwrite64", "writev", "lseek", "close",
-    "fstat", "newfstatat", "statx", "fstatfs", "statfs", "fcntl", "ioctl", "ftruncate", "fallocate",
-    "fsync", "fdatasync", "sync_file_range", "copy_file_range", "renameat", "renameat2", "rename",
-    "linkat", "link", "unlinkat", "unlink", "fchmod", "fchown", "flistxattr", "fgetxattr", "fsetxattr",
-    "access", "faccessat", "faccessat2", "readlink", "getcwd",
-}
-
-
 def mutagen_title(path):
     from mutagen.id3 import ID3, ID3NoHeaderError
     try:
@@ -88,22 +78,31 @@ def run(save_once, action, path, strace=()):
     return subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
 
-def syscalls_of_save(save_once, action, path, folder):
-    """(name, occurrence counted from the start) of every call after the marker."""
+def syscalls_of_save(save_once, action, path, folder, mount):
+    """(name, occurrence counted from the start, whether it acts on the disk
+    under test) of every call after the marker."""
     trace = os.path.join(folder, "trace.txt")
     run(save_once, action, path, ["strace", "-qq", "-o", trace])
     seen, after, marked = {}, [], False
+    ours = set()  # descriptors of files and folders on the disk under test
     with open(trace, errors="replace") as lines:
         for line in lines:
-            match = re.match(r"(\w+)\(", line)
+            match = re.match(r"(\w+)\((\d+|AT_FDCWD)?(?:, (\d+|AT_FDCWD)?)?(?:, [^,]*, (\d+))?", line)
             if not match:
                 continue
             name = match.group(1)
             seen[name] = seen.get(name, 0) + 1
+            fds = {int(g) for g in match.group(2, 4) if g and g.isdigit()}
+            on_disk = mount in line or bool(fds & ours)
+            result = re.search(r"\) += (\d+)", line)
+            if on_disk and name in ("openat", "open") and result:
+                ours.add(int(result.group(1)))
+            if name == "close" and fds & ours:
+                ours -= fds
             if name == "getppid":
                 marked = True
             elif marked and name not in ("exit_group", "exit"):
-                after.append((name, seen[name]))
+                after.append((name, seen[name], on_disk))
     os.remove(trace)
     if not marked:
         raise SystemExit("the save's marker call was not traced")
@@ -150,8 +149,8 @@ def check_case(save_once, kind, disk, case):
         problems.append("the audio is not whole without any fault")
 
     fresh()
-    calls = syscalls_of_save(save_once, action, path, disk.folder)
-    names = {call for call, _ in calls}
+    calls = syscalls_of_save(save_once, action, path, disk.folder, disk.mount)
+    names = {call for call, _, _ in calls}
     way = "replaced" if names & {"renameat2", "renameat", "rename"} else \
         "blocks shifted" if "fallocate" in names and len(before) != len(after) else "in place"
     shift_window = kind == "ext4" and may_shift and way == "blocks shifted"
@@ -169,8 +168,10 @@ def check_case(save_once, kind, disk, case):
 
     counts = {}
     litter = 0
-    runs = [(call, when, "signal=KILL") for call, when in calls]
-    runs += [(call, when, "error=" + error) for call, when in calls if call in FILE_CALLS
+    runs = [(call, when, "signal=KILL") for call, when, _ in calls]
+    # Errors only where the save touches the disk under test: a sanitizer's
+    # own pipes and files are no business of the save.
+    runs += [(call, when, "error=" + error) for call, when, on_disk in calls if on_disk
              for error in ("EIO", "ENOSPC")]
     for call, when, fault in runs:
         fresh()
