@@ -306,7 +306,8 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_Kill(SondralHandle tag);
      name that is a symbolic link is followed. Such a save needs free space
      for a second copy of the file while it runs; a program killed right at
      the replacement may leave the hidden file beside the song (it holds the
-     old or the new version, both whole). A file whose folder this process
+     old or the new version, whole), which the next such save of the song
+     removes (on Linux). A file whose folder this process
      may not write, or that has further names (hard links), cannot be
      replaced so: the save is refused with 0x0200 and the file is left as
      it was.

@@ -33,7 +33,8 @@ class ReplacementFile {
   // Starts an empty replacement for the file open as `original` under
   // `fileName`. Nothing is visible under any name until Commit, on systems
   // that can make a file without a name; elsewhere a hidden temporary name
-  // beside the file is used.
+  // beside the file is used. On POSIX systems, hidden files that an earlier
+  // save of the same file left when it was killed are removed here.
   static std::unique_ptr<ReplacementFile> Begin(const std::string &fileName, FileStream &original,
                                                 Outcome &outcome);
   ~ReplacementFile();  // removes the new file unless it was committed

@@ -4,6 +4,7 @@
 // folder sync that fails can still be answered by exchanging back.
 #ifndef _WIN32
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
@@ -89,6 +90,33 @@ std::string TemporaryName(const std::string &name) {
   return "." + name + ".sondral-" + suffix;
 }
 
+// Hidden files that an earlier save, killed right at its end, left beside
+// the file: each holds a whole version of it, old or new. One that no
+// running save holds (its lock can be taken) is removed.
+void RemoveLeftovers(int folder, const std::string &name) {
+  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR *entries = ::fdopendir(listing);
+  if (!entries) {
+    ::close(listing);
+    return;
+  }
+  const std::string prefix = "." + name + ".sondral-";
+  while (const struct dirent *entry = ::readdir(entries)) {
+    const std::string found = entry->d_name;
+    if (found.size() != prefix.size() + 12 || found.compare(0, prefix.size(), prefix) != 0 ||
+        found.find_first_not_of("0123456789abcdef", prefix.size()) != std::string::npos)
+      continue;
+    const int fd = ::openat(folder, found.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && LockWholeFile(fd, true))
+      ::unlinkat(folder, found.c_str(), 0);
+    ::close(fd);
+  }
+  ::closedir(entries);
+}
+
 // Extended attributes (access control lists, security labels, user data)
 // go with the file's content; one the new file cannot take is left behind
 // rather than failing the save, as cp -a does.
@@ -146,6 +174,7 @@ std::unique_ptr<ReplacementFile> ReplacementFile::Begin(const std::string &fileN
       named.st_ino != info.st_ino)
     return nullptr;
 
+  RemoveLeftovers(parts->folder, parts->name);
   const mode_t mode = info.st_mode & 07777;
 #ifdef O_TMPFILE
   parts->fd = ::openat(parts->folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);

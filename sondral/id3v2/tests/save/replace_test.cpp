@@ -1,6 +1,7 @@
 // A save that moves the audio writes a new file beside the old one and puts
 // it in the old one's place: what the new file keeps of the old one, and the
 // files that cannot be replaced so, which are refused and left alone.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -55,6 +56,24 @@ TEST_F(ReplacingSave, KeepsModeAndExtendedAttributes) {
     EXPECT_STREQ(read, value);
   }
   EXPECT_EQ(FilesInFolder(), 1u) << "a temporary file was left beside the song";
+}
+
+TEST_F(ReplacingSave, RemovesWhatAKilledSaveLeftUnlessASaveHoldsIt) {
+  // Two hidden copies as a save killed right at its end leaves them; a
+  // running save holds the second one open under its lock.
+  const std::string left = folder_.File(".song.mp3.sondral-0123456789ab");
+  const std::string held = folder_.File(".song.mp3.sondral-ba9876543210");
+  const std::string unrelated = folder_.File(".song.mp3.sondral-notours");
+  for (const std::string &copy : {left, held, unrelated}) WriteAll(copy, audio_);
+  const int holder = ::open(held.c_str(), O_RDWR);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &lock), 0);
+  ASSERT_EQ(tag_.SaveTag(path_, 255, 255, -1), 0);
+  ::close(holder);
+  EXPECT_FALSE(std::filesystem::exists(left));
+  EXPECT_TRUE(std::filesystem::exists(held));
+  EXPECT_TRUE(std::filesystem::exists(unrelated));
 }
 
 TEST_F(ReplacingSave, FollowsASymbolicLinkToTheFile) {
