@@ -241,7 +241,10 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_FrameIsCompressed(SondralHandle tag, int3
      0x2100 invalid frame ID         0xFE00 inconsistent tag body
    With 0x2000 and above the frames read so far are kept, and ID3v2_Save and
    ID3v2_Kill refuse to write until a later load succeeds; so they do after
-   a read or input/output error inside the tag's body. Warnings:
+   any read or input/output error of the load (0x0300, 0x0500, and for a
+   client stream any failure it reports), wherever it struck: the size of
+   the file, the header, the extended header, the first read or the last
+   frame. Warnings:
      0x80 undefined header flags     0x40 undefined extended-header flags
      0x10 non-zero revision          0x04 stated padding size differs (2.3)
    No failure value: every outcome is a result word. */
