@@ -340,6 +340,20 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_SaveToStream(SondralHandle tag, SondralSt
   bytes for each stored byte), is not inflated. It is treated exactly as a
   frame whose compressed data is damaged: every function reports it with
   the same result codes and failure values, and it stays compressed.
+
+  All the inflation a tag's reads and saves do between a load (or save) and
+  the next one shares one budget: 16 times the tag's size in its file, at
+  least 1 MiB, at most SONDRAL_MAX_INFLATED_SIZE; beyond it a frame reads as
+  damaged. A comment or link frame that a read looked at and did not choose
+  stays compressed, and a frame that could not be inflated is not inflated
+  again until the budget grows: calling a read again costs next to nothing.
+  A save inflates a compressed frame only to write it plain (within the
+  budget, else it stays compressed). A 2.4 compressed frame without a data
+  length indicator, or with one of 0, is written as stored, its indicator
+  filled in when counting its inflated size (which keeps nothing in memory)
+  fits in the budget left, and otherwise left as it came: a save never
+  makes a frame worse than it was, and its memory stays bounded by the
+  budget.
 ======================================================================== */
 
 #define SONDRAL_MAX_INFLATED_SIZE 67108864u
