@@ -289,11 +289,19 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_Kill(SondralHandle tag);
    dropped. After a read, write or input/output error the file may be
    partly rewritten.
 
-   Every save and removal of a file holds it alone while it runs: a second
-   save or removal of the same file, in this process or another, fails at
-   once with 0x0100 (on Linux an open-file-description lock over the whole
-   file; on Windows a file opened denying writes to others), and on Linux a
-   load of it meanwhile fails with 0x0100 too. A save that grows the tag
+   Every save and removal of a file holds it alone while it runs, and every
+   load holds it against saves and removals while it reads, so that no load
+   sees a file half rewritten: a second save or removal of the same file,
+   in this process or another, fails at once with 0x0100, and so does a
+   load of it meanwhile (ID3v2_Load: 0x0100, never another result word;
+   ID3v1_Load: 0). A save or removal that finds loads running waits for them,
+   at most 2 seconds on Linux; when they still hold the file then (loads
+   started one after another without a pause), it fails with 0x0100 and
+   the file is untouched: try again later. On Windows it fails with 0x0100
+   at once. (Linux: open-file-description locks over the whole file, a
+   write lock for a save or removal, a read lock for a load; Windows: a
+   load opens the file sharing it with other readers only, a save or
+   removal shares it with nobody.) A save that grows the tag
    makes sure of the disk space first; on a full disk it returns 0x0400 and
    leaves the file byte for byte as it was.
 
