@@ -22,6 +22,18 @@
   - No function ever throws, aborts or reports by message: failures come back
     as the failure value or result code documented with each function.
   - On 32-bit Windows every function is __stdcall with an undecorated name.
+
+  Threads: the library keeps no state outside its handles, so calls on
+  distinct handles may run at the same time from distinct threads, for
+  files and streams of their own. One handle belongs to one thread at a
+  time: calls through the same handle (and the text blocks it handed out)
+  must not overlap; hand a handle to another thread only with the
+  synchronisation that would hand over any other object. The same file
+  through two handles, in one process or in two: the file locks of saves
+  and loads keep them apart (see ID3v2_Save): a load never sees a save half
+  done, and whichever comes second fails with 0x0100 (ID3v2) or false
+  (ID3v1), after a save's short wait for loads running. A client stream
+  passed to two calls at once is the client's to keep apart.
 */
 #ifndef SONDRAL_H
 #define SONDRAL_H
