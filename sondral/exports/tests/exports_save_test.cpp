@@ -375,7 +375,8 @@ TEST_F(ExportsSave, SaveWaitsBrieflyForLoadsRunning) {
 // error while a save runs; a save waits for running loads (on Linux, up to
 // 2 seconds) or is refused with the open error, and is then tried again.
 TEST_F(ExportsSave, LoadsBesideSavesSeeWholeTagsOrTheOpenError) {
-  const Bytes audio = Audio(2 * 1024 * 1024, 9);
+  // Audio enough that a save moving it takes a while, loads meanwhile.
+  const Bytes audio = Audio(8 * 1024 * 1024, 9);
   const std::string path = Write("shared.mp3", SmallTag(3) + audio);
   std::string firstTitle;
   {
