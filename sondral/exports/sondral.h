@@ -22,6 +22,18 @@
   - No function ever throws, aborts or reports by message: failures come back
     as the failure value or result code documented with each function.
   - On 32-bit Windows every function is __stdcall with an undecorated name.
+
+  Threads: the library keeps no state outside its handles, so calls on
+  distinct handles may run at the same time from distinct threads, for
+  files and streams of their own. One handle belongs to one thread at a
+  time: calls through the same handle (and the text blocks it handed out)
+  must not overlap; hand a handle to another thread only with the
+  synchronisation that would hand over any other object. The same file
+  through two handles, in one process or in two: the file locks of saves
+  and loads keep them apart (see ID3v2_Save): a load never sees a save half
+  done, and whichever comes second fails with 0x0100 (ID3v2) or false
+  (ID3v1), after a save's short wait for loads running. A client stream
+  passed to two calls at once is the client's to keep apart.
 */
 #ifndef SONDRAL_H
 #define SONDRAL_H
@@ -241,7 +253,10 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_FrameIsCompressed(SondralHandle tag, int3
      0x2100 invalid frame ID         0xFE00 inconsistent tag body
    With 0x2000 and above the frames read so far are kept, and ID3v2_Save and
    ID3v2_Kill refuse to write until a later load succeeds; so they do after
-   a read or input/output error inside the tag's body. Warnings:
+   any read or input/output error of the load (0x0300, 0x0500, and for a
+   client stream any failure it reports), wherever it struck: the size of
+   the file, the header, the extended header, the first read or the last
+   frame. Warnings:
      0x80 undefined header flags     0x40 undefined extended-header flags
      0x10 non-zero revision          0x04 stated padding size differs (2.3)
    No failure value: every outcome is a result word. */
@@ -320,11 +335,19 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_Kill(SondralHandle tag);
      save, with its audio whole and in place; a growing tag's old version
      then still lies whole in front of the audio.
 
-   Every save and removal of a file holds it alone while it runs: a second
-   save or removal of the same file, in this process or another, fails at
-   once with 0x0100 (on Linux an open-file-description lock over the whole
-   file; on Windows a file opened denying writes to others), and on Linux a
-   load of it meanwhile fails with 0x0100 too. */
+   Every save and removal of a file holds it alone while it runs, and every
+   load holds it against saves and removals while it reads, so that no load
+   sees a file half rewritten: a second save or removal of the same file,
+   in this process or another, fails at once with 0x0100, and so does a
+   load of it meanwhile (ID3v2_Load: 0x0100, never another result word;
+   ID3v1_Load: 0). A save or removal that finds loads running waits for them,
+   at most 2 seconds on Linux; when they still hold the file then (loads
+   started one after another without a pause), it fails with 0x0100 and
+   the file is untouched: try again later. On Windows it fails with 0x0100
+   at once. (Linux: open-file-description locks over the whole file, a
+   write lock for a save or removal, a read lock for a load; Windows: a
+   load opens the file sharing it with other readers only, a save or
+   removal shares it with nobody.) */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_Save(SondralHandle tag, const char *fileName);
 /* Writes the tag into the client's stream at the offset it was last loaded
    from or saved to, moving what follows; a stream that shrinks is cut
@@ -350,6 +373,20 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_SaveToStream(SondralHandle tag, SondralSt
   bytes for each stored byte), is not inflated. It is treated exactly as a
   frame whose compressed data is damaged: every function reports it with
   the same result codes and failure values, and it stays compressed.
+
+  All the inflation a tag's reads and saves do between a load (or save) and
+  the next one shares one budget: 16 times the tag's size in its file, at
+  least 1 MiB, at most SONDRAL_MAX_INFLATED_SIZE; beyond it a frame reads as
+  damaged. A comment or link frame that a read looked at and did not choose
+  stays compressed, and a frame that could not be inflated is not inflated
+  again until the budget grows: calling a read again costs next to nothing.
+  A save inflates a compressed frame only to write it plain (within the
+  budget, else it stays compressed). A 2.4 compressed frame without a data
+  length indicator, or with one of 0, is written as stored, its indicator
+  filled in when counting its inflated size (which keeps nothing in memory)
+  fits in the budget left, and otherwise left as it came: a save never
+  makes a frame worse than it was, and its memory stays bounded by the
+  budget.
 ======================================================================== */
 
 #define SONDRAL_MAX_INFLATED_SIZE 67108864u

@@ -39,7 +39,8 @@ bool TagFileWriteProtected(const std::string &name) {
 bool TagFile::Open(const std::string &name, Access access) {
   Close();
   DWORD desired = access == Access::kRead ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-  DWORD share = access == Access::kRead ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
+  // As FileStream shares a file: reads with reads only, a rewrite with nobody.
+  DWORD share = access == Access::kRead ? FILE_SHARE_READ : 0;
   const std::wstring wide = WidePath(name);
   if (wide.empty()) return false;
   HANDLE file = CreateFileW(wide.c_str(), desired, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -55,6 +55,19 @@ struct TFrameRecord {
   // bytes (decompressed size / data length indicator, encryption method,
   // group symbol).
   std::vector<uint8_t> Data;
+  // What reads learnt about compressed Data without keeping it inflated,
+  // known by the data's size, recorded length and CRC-32: that it could not
+  // be inflated with the budget then left (damaged, or too large), or its
+  // first plain bytes. A read of the same bytes then costs no inflation
+  // (with no more budget than before, or when the first bytes answer it).
+  struct InflationMemo {
+    bool known = false;
+    uint32_t size = 0, dataLength = 0, crc = 0;
+    bool refused = false;
+    uint64_t budgetLeft = 0;     // when refused
+    std::vector<uint8_t> head;   // otherwise: the first plain bytes...
+    bool whole = false;          // ...which are all of them
+  } Memo;
 };
 
 }  // namespace sondral

@@ -1,5 +1,6 @@
 #include "genre.h"
 
+#include <algorithm>
 #include <array>
 
 namespace sondral {
@@ -79,6 +80,10 @@ bool TextToInt32(std::string_view text, int32_t &number) {
 }
 
 std::string ResolveGenreText(std::string text) {
+  // A NUL ends the text (a 2.3 writer may store "(17)" with its terminator,
+  // a 2.4 one separates values with it); what follows is never part of the
+  // reference. The caller shows the text only up to its first NUL anyway.
+  text.resize(std::min(text.size(), text.find('\0')));
   int32_t number = 0;
   if (!text.empty() && text[0] == '(') {
     std::string rest = text.substr(1);

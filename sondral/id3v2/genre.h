@@ -18,8 +18,9 @@ void GenreName(int32_t number, std::string &text);
 // hexadecimal ones. Anything else, no digits, or a value outside 32 bits fails.
 bool TextToInt32(std::string_view text, int32_t &number);
 
-// The genre as ID3v2_GetGenre shows it: a single numeric reference that the
-// table knows is replaced by its name, any other text comes back unchanged.
+// The genre as ID3v2_GetGenre shows it: the text up to its first NUL, where a
+// single numeric reference that the table knows is replaced by its name; any
+// other text comes back unchanged.
 std::string ResolveGenreText(std::string text);
 
 }  // namespace sondral

@@ -23,26 +23,49 @@ struct DescribedFrame {
   std::string language;       // 3 bytes of a comment
   std::vector<uint8_t> inflated;  // the plain data of a compressed frame, until kept
   bool wasInflated = false;
+  bool fromHead = false;  // read from the bytes an earlier look remembered
 };
 
 // Looks at the frame at index and decodes its description, without keeping
 // the frame inflated (a frame that does not match costs no memory after the
 // look). A single final NUL (the terminator of an ISO-8859-1 or UTF-8
 // description) is not part of it.
-uint8_t ReadDescription(Tid3v2tag &tag, uint32_t index, uint32_t offset, DescribedFrame &frame) {
-  const std::vector<uint8_t> *bytes = nullptr;
-  uint8_t result = tag.LookAtFrame(index, frame.inflated, bytes);
-  if (result != kContentOk) return result;
-  frame.wasInflated = bytes == &frame.inflated;
-  uint8_t encoding = (*bytes)[0];
-  if (bytes->size() >= 4) frame.language.assign(reinterpret_cast<const char *>(bytes->data()) + 1, 3);
+uint8_t DecodeDescription(const std::vector<uint8_t> &bytes, uint32_t index, uint32_t offset,
+                          DescribedFrame &frame) {
+  uint8_t encoding = bytes[0];
+  frame.language.clear();
+  if (bytes.size() >= 4) frame.language.assign(reinterpret_cast<const char *>(bytes.data()) + 1, 3);
   uint32_t consumed = 0;
-  result = DecodeText(bytes->data(), static_cast<uint32_t>(bytes->size()), offset, false, encoding,
-                      frame.description, consumed);
+  frame.description.clear();
+  uint8_t result = DecodeText(bytes.data(), static_cast<uint32_t>(bytes.size()), offset, false, encoding,
+                              frame.description, consumed);
   if (!frame.description.empty() && frame.description.back() == '\0') frame.description.pop_back();
   frame.index = index;
   frame.nextField = offset + consumed;
   return result;
+}
+
+uint8_t ReadDescription(Tid3v2tag &tag, uint32_t index, uint32_t offset, DescribedFrame &frame) {
+  // A compressed frame looked at before: its first plain bytes, kept from
+  // that look, answer when the description ends inside them, so walking
+  // past it again inflates nothing.
+  const std::vector<uint8_t> *head = nullptr;
+  bool whole = false;
+  if (tag.LookedHead(index, head, whole)) {
+    if (head->empty()) return kContentEmpty;
+    if (whole || offset < head->size()) {
+      const uint8_t result = DecodeDescription(*head, index, offset, frame);
+      if (whole || frame.nextField < head->size()) {
+        frame.fromHead = true;
+        return result;
+      }
+    }
+  }
+  const std::vector<uint8_t> *bytes = nullptr;
+  uint8_t result = tag.LookAtFrame(index, frame.inflated, bytes);
+  if (result != kContentOk) return result;
+  frame.wasInflated = bytes == &frame.inflated;
+  return DecodeDescription(*bytes, index, offset, frame);
 }
 
 // Walks the frames with this ID in list order and stops at the first one
@@ -59,6 +82,17 @@ uint8_t FindDescribedFrame(Tid3v2tag &tag, std::string_view id, uint32_t descrip
     if (result != kContentOk) return result;
     if (matches(frame)) {
       // The frame read is kept plain, as every read leaves it.
+      if (frame.fromHead) {
+        result = tag.PrepareFrameForReading(index);
+        if (result != kContentOk) return result;
+        // No budget left to keep it inflated: it reads as a look without the
+        // remembered bytes would, from the data as held.
+        if (tag.Frame(index).DataFlags.HasFormat(FrameFormat::Compression)) {
+          result = DecodeDescription(tag.Frame(index).Data, index, descriptionOffset, frame);
+          if (result != kContentOk) return result;
+          if (!matches(frame)) continue;
+        }
+      }
       if (frame.wasInflated) tag.KeepInflated(index, std::move(frame.inflated));
       found = std::move(frame);
       return kContentOk;

@@ -32,7 +32,7 @@ int Tid3v2tag::CompressFrameData(uint32_t index, uint8_t levelIndex) {
   return R::Done;
 }
 
-int Tid3v2tag::DecompressFrameData(uint32_t index) {
+int Tid3v2tag::DecompressFrameData(uint32_t index, uint64_t ceiling) {
   TFrameRecord &frame = Frame(index);
   const TFrameFlags &held = frame.DataFlags;
   if (held.HasFormat(FrameFormat::Unsynchronisation)) return R::Unsynchronised;
@@ -43,7 +43,7 @@ int Tid3v2tag::DecompressFrameData(uint32_t index) {
   try {
     // The recorded length sizes the buffer; one the stored bytes cannot
     // reach is refused like damaged data.
-    plain = ZDecompressBuffer(frame.Data, frame.DataLength);
+    plain = ZDecompressBuffer(frame.Data, frame.DataLength, ceiling);
   } catch (const EZlibError &) {
     return R::Failed;
   } catch (const std::bad_alloc &) {

@@ -306,10 +306,15 @@ uint16_t LoadCore(Tid3v2tag &tag, TagStream &stream, uint32_t start, uint64_t st
   return word;
 }
 
-}  // namespace
+// Whether a load's result word says that the stream failed under it: the
+// tag there was not read, so the frames the object holds are not the file's.
+bool IsStreamError(uint16_t word) {
+  const uint16_t error = word & 0xFF00;
+  return error != kOk && error < kStartBeyondEnd && error != kOpenFailed;
+}
 
-uint16_t LoadTagFromOpenStream(Tid3v2tag &tag, TagStream &stream, int64_t start,
-                               const std::string &fileName, int64_t position) {
+uint16_t LoadUnguarded(Tid3v2tag &tag, TagStream &stream, int64_t start, const std::string &fileName,
+                       int64_t position) {
   // Offsets inside the engine are 32-bit: the low half of start is used.
   const uint32_t offset = static_cast<uint32_t>(start);
   try {
@@ -322,6 +327,25 @@ uint16_t LoadTagFromOpenStream(Tid3v2tag &tag, TagStream &stream, int64_t start,
   } catch (const StreamFailure &failure) {
     return static_cast<uint16_t>(failure.code << 8);
   }
+}
+
+}  // namespace
+
+uint16_t LoadTagFromOpenStream(Tid3v2tag &tag, TagStream &stream, int64_t start,
+                               const std::string &fileName, int64_t position) {
+  uint16_t word;
+  try {
+    word = LoadUnguarded(tag, stream, start, fileName, position);
+  } catch (...) {
+    tag.LastResult = kInOutError;  // memory ran out: nothing of the tag is known
+    throw;
+  }
+  // Any failure of the stream, from its size and the first read of the
+  // header to the last frame, blocks saving and removal through this object
+  // until a later load succeeds: a save would otherwise write what the object
+  // holds (another file's frames, or none) over a tag nobody has read.
+  if (IsStreamError(word)) tag.LastResult = word;
+  return word;
 }
 
 uint16_t Tid3v2tag::LoadTag(const std::string &fileName, int64_t start) {

@@ -13,6 +13,7 @@
 #include "id3v2_save_room.h"
 #include "id3v2_tag.h"
 #include "io/file_replacement.h"
+#include "zlib_buffer.h"
 
 namespace sondral {
 
@@ -78,6 +79,8 @@ class SaveRun {
   void SpreadUnsync();
   bool TidyFrames();
   uint16_t FillDataLengths();
+  void FillInflatedSize(TFrameRecord &frame);
+  uint64_t BudgetLeft() const;
   void ApplyCompression();
   uint16_t CheckEncryption();
   void ApplyUnsync();
@@ -94,6 +97,7 @@ class SaveRun {
   uint8_t major_, minor_;
   uint32_t start_;
   uint8_t warnings_ = 0;
+  uint64_t inflatedBySave_ = 0;  // charged to the tag's inflation budget
   uint64_t streamSize_ = 0;
   uint64_t oldSize_ = 0;
   bool unsync_ = false, crc_ = false;
@@ -144,11 +148,36 @@ uint16_t SaveRun::FillDataLengths() {
       frame.DataLength = 0;
       warnings_ |= kWarnDropped;
     } else if (held & FrameFormat::Compression) {
-      tag_.DecompressFrameData(i + 1);
-      frame.DataLength = DataSize(frame);
+      FillInflatedSize(frame);
     }
   }
   return kSaved;
+}
+
+// A compressed frame stays compressed: only its inflated size is needed,
+// counted without keeping the output and charged to the tag's budget. Data
+// that is damaged, or that inflates past what the budget has left, goes out
+// exactly as it came: its indicator (flag and value) as loaded, so the save
+// makes no frame worse than it was, and the rest of the tag is written.
+void SaveRun::FillInflatedSize(TFrameRecord &frame) {
+  // What was inflated is charged, counted or not: a tag of many such frames
+  // costs the save one budget of inflation at most.
+  uint64_t work = 0;
+  try {
+    const uint64_t size = ZInflatedSize(frame.Data, 0, BudgetLeft(), work);
+    inflatedBySave_ += work;
+    frame.DataLength = static_cast<uint32_t>(size);
+  } catch (const EZlibError &) {
+    inflatedBySave_ += work;
+    Request(frame, FrameFormat::DataLengthIndicator, DataFormat(frame) & FrameFormat::DataLengthIndicator);
+    frame.DataLength = 0;
+  }
+}
+
+uint64_t SaveRun::BudgetLeft() const {
+  const uint64_t spent = tag_.InflatedByReads + inflatedBySave_;
+  const uint64_t budget = tag_.InflationBudget();
+  return budget > spent ? budget - spent : 0;
 }
 
 void SaveRun::ApplyCompression() {
@@ -157,9 +186,12 @@ void SaveRun::ApplyCompression() {
     TFrameRecord &frame = Frame(i);
     if (!Differ(frame, FrameFormat::Compression)) continue;
     tag_.StatusText = "Applying compression";
-    if (DataFormat(frame) & FrameFormat::Compression)
-      tag_.DecompressFrameData(i + 1);
-    else
+    if (DataFormat(frame) & FrameFormat::Compression) {
+      // Inflated because it is to be written plain: within the budget, or
+      // written compressed as it came.
+      if (tag_.DecompressFrameData(i + 1, BudgetLeft()) != FrameDataResult::Failed)
+        inflatedBySave_ += DataSize(frame);
+    } else
       tag_.CompressFrameData(i + 1, tag_.CompressionLevel);
     // Data that refused the change (encrypted or unsynchronised) is written
     // as it is, so its header must say what it holds.

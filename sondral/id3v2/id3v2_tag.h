@@ -177,8 +177,9 @@ class Tid3v2tag final {
   int CompressFrameData(uint32_t index, uint8_t levelIndex);
   // 2 unsynchronised, 1 encrypted, -1 not compressed, 4 zlib failure (also
   // for data beyond ZInflateLimit, or a DataLength beyond it); -2 when the
-  // inflated size differs from DataLength (the data is inflated).
-  int DecompressFrameData(uint32_t index);
+  // inflated size differs from DataLength (the data is inflated). ceiling
+  // bounds the inflated size further (a budget); beyond it, 4.
+  int DecompressFrameData(uint32_t index, uint64_t ceiling = UINT64_MAX);
   // -1 already unsynchronised, 4 out of memory.
   int UnsyncFrameData(uint32_t index);
   // -1 not unsynchronised.
@@ -220,6 +221,11 @@ class Tid3v2tag final {
   // after a failed inflation, reads as damaged). Returns 9 for an encrypted
   // frame, 2 for empty bytes, else 0.
   uint8_t LookAtFrame(uint32_t index, std::vector<uint8_t> &inflated, const std::vector<uint8_t> *&bytes);
+  // The first plain bytes of a compressed frame that an earlier look
+  // inflated and did not keep, while the frame still holds the same data;
+  // false when there are none (then LookAtFrame must inflate). whole: head
+  // is all of the plain data.
+  bool LookedHead(uint32_t index, const std::vector<uint8_t> *&head, bool &whole);
   // The second half: the frame keeps what LookAtFrame inflated, as
   // DecompressFrameData leaves a frame.
   void KeepInflated(uint32_t index, std::vector<uint8_t> &&inflated);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include <zlib.h>
+
 #include "id3v2/content_frames.h"
 #include "id3v2/id3v2_tag.h"
 #include "id3v2/text_decoding.h"
@@ -44,6 +46,9 @@ uint64_t Tid3v2tag::InflationBudget() const {
   return std::min<uint64_t>(SONDRAL_MAX_INFLATED_SIZE, std::max(kFloor, kTagMultiple * tagBytes));
 }
 
+// Plain bytes a read remembers of a compressed frame it did not keep inflated.
+constexpr size_t kMemoHead = 512;
+
 uint8_t Tid3v2tag::LookAtFrame(uint32_t index, std::vector<uint8_t> &inflated,
                                const std::vector<uint8_t> *&bytes) {
   TFrameRecord &frame = Frame(index);
@@ -61,17 +66,43 @@ uint8_t Tid3v2tag::LookAtFrame(uint32_t index, std::vector<uint8_t> &inflated,
       !(held & (FrameFormat::Encryption | FrameFormat::Unsynchronisation))) {
     const uint64_t budget = InflationBudget();
     const uint64_t left = budget > InflatedByReads ? budget - InflatedByReads : 0;
-    try {
-      inflated = ZDecompressBuffer(frame.Data, frame.DataLength, left);
-      bytes = &inflated;
-    } catch (const EZlibError &) {
-      inflated.clear();
-    } catch (const std::bad_alloc &) {
-      inflated.clear();
+    const auto size = static_cast<uint32_t>(frame.Data.size());
+    const auto crc = static_cast<uint32_t>(crc32(0, frame.Data.data(), size));
+    TFrameRecord::InflationMemo &memo = frame.Memo;
+    const bool sameData = memo.known && memo.size == size && memo.dataLength == frame.DataLength && memo.crc == crc;
+    if (!(sameData && memo.refused && memo.budgetLeft >= left)) {
+      try {
+        inflated = ZDecompressBuffer(frame.Data, frame.DataLength, left);
+        bytes = &inflated;
+        memo = {true, size, frame.DataLength, crc, false, 0, {}, inflated.size() <= kMemoHead};
+        memo.head.assign(inflated.begin(), inflated.begin() + std::min<size_t>(inflated.size(), kMemoHead));
+      } catch (const EZlibError &) {
+        inflated.clear();
+        memo = {true, size, frame.DataLength, crc, true, left, {}, false};
+      } catch (const std::bad_alloc &) {
+        inflated.clear();
+      }
     }
   }
   if (bytes->empty()) return kContentEmpty;
   return kContentOk;
+}
+
+bool Tid3v2tag::LookedHead(uint32_t index, const std::vector<uint8_t> *&head, bool &whole) {
+  TFrameRecord &frame = Frame(index);
+  const uint8_t wanted = frame.WriteFlags.Format | frame.DataFlags.Format;
+  const uint8_t held = frame.DataFlags.Format;
+  const TFrameRecord::InflationMemo &memo = frame.Memo;
+  if (!memo.known || memo.refused || !(held & FrameFormat::Compression) ||
+      (wanted & (FrameFormat::Encryption | FrameFormat::Unsynchronisation)))
+    return false;
+  const auto size = static_cast<uint32_t>(frame.Data.size());
+  if (memo.size != size || memo.dataLength != frame.DataLength ||
+      memo.crc != static_cast<uint32_t>(crc32(0, frame.Data.data(), size)))
+    return false;
+  head = &memo.head;
+  whole = memo.whole;
+  return true;
 }
 
 void Tid3v2tag::KeepInflated(uint32_t index, std::vector<uint8_t> &&inflated) {

@@ -106,13 +106,54 @@ uint64_t ZInflateLimit(uint64_t compressedSize) {
   return std::min<uint64_t>(reachable, SONDRAL_MAX_INFLATED_SIZE);
 }
 
-std::vector<uint8_t> ZDecompressBuffer(std::span<const uint8_t> input, uint64_t expectedSize, uint64_t ceiling) {
+namespace {
+
+// The most output inflating input may give, after the checks both the
+// buffer and the counting inflation make.
+uint64_t OutputLimit(std::span<const uint8_t> input, uint64_t expectedSize, uint64_t ceiling) {
   if (input.size() > kMaxOutput) throw EZlibError("input too large");
   uint64_t limit = std::min(ZInflateLimit(input.size()), ceiling);
   if (expectedSize > limit) throw EZlibError("declared size beyond what the data can inflate to");
   // Data that inflates to much more than the frame says it holds is
   // damaged: it is not inflated on and on to find out how much more.
   if (expectedSize > 0) limit = std::min(limit, expectedSize + kInflateMargin);
+  return limit;
+}
+
+}  // namespace
+
+uint64_t ZInflatedSize(std::span<const uint8_t> input, uint64_t expectedSize, uint64_t ceiling,
+                       uint64_t &work) {
+  work = 0;
+  const uint64_t limit = OutputLimit(input, expectedSize, ceiling);
+  uint8_t scratch[32 * 1024];
+  z_stream z{};
+  int rc = inflateInit(&z);
+  if (rc != Z_OK) Fail(z, rc);
+  z.next_in = const_cast<Bytef *>(input.data());
+  z.avail_in = static_cast<uInt>(input.size());
+  uint64_t total = 0;
+  try {
+    for (;;) {
+      z.next_out = scratch;
+      z.avail_out = sizeof scratch;
+      rc = inflate(&z, Z_NO_FLUSH);
+      total += sizeof scratch - z.avail_out;
+      work = total;
+      if (total > limit) throw EZlibError("inflated data larger than the limit");
+      if (rc == Z_STREAM_END) break;
+      CheckInflateStep(z, rc);
+    }
+  } catch (...) {
+    inflateEnd(&z);
+    throw;
+  }
+  inflateEnd(&z);
+  return total;
+}
+
+std::vector<uint8_t> ZDecompressBuffer(std::span<const uint8_t> input, uint64_t expectedSize, uint64_t ceiling) {
+  uint64_t limit = OutputLimit(input, expectedSize, ceiling);
   size_t step = RoundUpTo256(input.size());
   if (step == 0) step = 256;
   // A told size is usually right: then the first buffer is the only one

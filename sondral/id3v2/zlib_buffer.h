@@ -45,6 +45,13 @@ constexpr uint64_t kInflateMargin = 1024;
 std::vector<uint8_t> ZDecompressBuffer(std::span<const uint8_t> input, uint64_t expectedSize = 0,
                                        uint64_t ceiling = UINT64_MAX);
 
+// The size ZDecompressBuffer would give for the same arguments, found by
+// inflating through a small buffer that keeps nothing: memory stays a few
+// tens of KiB whatever the data inflates to. Throws as ZDecompressBuffer
+// does, in the same cases; work receives the bytes inflated either way.
+uint64_t ZInflatedSize(std::span<const uint8_t> input, uint64_t expectedSize, uint64_t ceiling,
+                       uint64_t &work);
+
 }  // namespace sondral
 
 #endif

@@ -13,10 +13,11 @@ HANDLE AsHandle(intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 }  // namespace
 
 std::unique_ptr<FileStream> FileStream::Open(const std::string &fileName, Mode mode) {
-  // Reading shares the file with other readers and writers; rewriting it
-  // shares it with readers only.
+  // A load shares the file with other loads only, and a rewrite shares it
+  // with nobody: a load never sees a file half rewritten, and a save or a
+  // load that meets the other fails to open it (0x0100) instead.
   DWORD access = mode == Mode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-  DWORD share = mode == Mode::Read ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
+  DWORD share = mode == Mode::Read ? FILE_SHARE_READ : 0;
   DWORD disposition = mode == Mode::Create ? CREATE_ALWAYS : OPEN_EXISTING;
   const std::wstring wide = WidePath(fileName);
   if (wide.empty()) return nullptr;

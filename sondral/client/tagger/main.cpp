@@ -59,7 +59,7 @@ int Run(const std::vector<std::string> &arguments) {
   bool ok = true;
   for (const std::string &file : request.files) {
     if (request.extractPicture)
-      ok &= ExtractPicture(file, *request.extractPicture, std::cout, std::cerr);
+      ok &= ExtractPicture(file, *request.extractPicture, request.force, std::cout, std::cerr);
     else if (request.ChangesFiles())
       ok &= ChangeTags(file, request, std::cerr);
     else

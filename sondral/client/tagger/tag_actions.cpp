@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "SondralDefs.h"
+#include "output_file.h"
 #include "text_convert.h"
 
 namespace sondral_tag {
@@ -395,24 +396,52 @@ bool ChangeTags(const std::string &file, const TagRequest &request, std::ostream
   return ChangeId3v1(file, request, genre, err);
 }
 
-bool ExtractPicture(const std::string &file, const std::string &target, std::ostream &out,
+bool ExtractPicture(const std::string &file, const std::string &target, bool force, std::ostream &out,
                     std::ostream &err) {
   if (!FileExists(file, err)) return false;
+  // The picture never lands on the file it comes from, whatever the name.
+  if (IsSameFile(file, target) == SameFile::Yes) {
+    err << "sondral-tag: " << target << ": is the file the picture is read from; nothing written\n";
+    return false;
+  }
+  if (!force && NameTaken(target)) {
+    err << "sondral-tag: " << target << ": already exists; nothing written (--force replaces it)\n";
+    return false;
+  }
   Tag tag(true);
   int32_t loaded = sd::ID3v2_Load(tag.get(), file.c_str());
   if (loaded >= 0x0100 || sd::ID3v2_CheckFrameExists(tag.get(), "APIC") == 0) {
     err << "sondral-tag: " << file << ": no picture in an ID3v2 tag\n";
     return false;
   }
+  // Written whole under a temporary name beside the target, then moved into
+  // place in one step: a failure leaves nothing behind, and without --force
+  // a file that appeared meanwhile is still not replaced.
+  const std::string temporary = ReserveTemporaryBeside(target);
+  if (temporary.empty()) {
+    err << "sondral-tag: " << target << ": cannot write the picture (cannot create a file in its folder)\n";
+    return false;
+  }
   static const char *const kFormats[] = {"unknown format", "JPEG", "PNG", "BMP", "GIF"};
-  int32_t format = sd::ID3v2_GetAlbumPicture(tag.get(), 0, target.c_str());
+  int32_t format = sd::ID3v2_GetAlbumPicture(tag.get(), 0, temporary.c_str());
   std::error_code error;
-  if (!std::filesystem::is_regular_file(target, error)) {
+  const std::uintmax_t size = std::filesystem::file_size(temporary, error);
+  if (format == 0 || error) {
+    RemoveQuietly(temporary);
     err << "sondral-tag: " << target << ": cannot write the picture\n";
     return false;
   }
+  bool taken = false;
+  if (!MoveIntoPlace(temporary, target, force, taken)) {
+    RemoveQuietly(temporary);
+    if (taken)
+      err << "sondral-tag: " << target << ": already exists; nothing written (--force replaces it)\n";
+    else
+      err << "sondral-tag: " << target << ": cannot write the picture\n";
+    return false;
+  }
   out << target << ": " << (format >= 0 && format <= 4 ? kFormats[format] : "unknown format")
-      << " picture, " << std::filesystem::file_size(target, error) << " bytes\n";
+      << " picture, " << size << " bytes\n";
   return true;
 }
 

@@ -16,8 +16,10 @@ bool PrintTags(const std::string &file, std::ostream &out, std::ostream &err);
 // err) when any of them failed. An ID3v2 tag that cannot be read is never
 // written over: the file is then left alone.
 bool ChangeTags(const std::string &file, const TagRequest &request, std::ostream &err);
-// Writes the first picture of the file's ID3v2 tag to target.
-bool ExtractPicture(const std::string &file, const std::string &target, std::ostream &out,
+// Writes the first picture of the file's ID3v2 tag to target. Writes
+// nothing and returns false when target exists (unless force), when it is
+// the file itself under any name, or when the picture cannot be written.
+bool ExtractPicture(const std::string &file, const std::string &target, bool force, std::ostream &out,
                     std::ostream &err);
 
 }  // namespace sondral_tag

@@ -25,7 +25,9 @@ const char *const kUsage =
     "  -2, --only-v2            set the fields in the ID3v2 tag only\n"
     "Pictures:\n"
     "      --add-picture IMAGE      add a JPEG, PNG, GIF or BMP as the front cover\n"
-    "      --extract-picture FILE   write the first picture of the ID3v2 tag to FILE\n"
+    "      --extract-picture FILE   write the first picture of the ID3v2 tag to FILE,\n"
+    "                               a new file; never the file read from\n"
+    "      --force                  let --extract-picture replace an existing FILE\n"
     "Remove a tag:\n"
     "      --remove-v1\n"
     "      --remove-v2            also a tag the library cannot read (ID3v2.2,\n"
@@ -100,6 +102,8 @@ bool ParseArguments(const std::vector<std::string> &arguments, TagRequest &reque
       request.onlyV1 = true;
     } else if (argument == "-2" || argument == "--only-v2") {
       request.onlyV2 = true;
+    } else if (argument == "--force") {
+      request.force = true;
     } else if (argument == "--remove-v1") {
       request.removeV1 = true;
     } else if (argument == "--remove-v2") {
@@ -133,6 +137,10 @@ bool ParseArguments(const std::vector<std::string> &arguments, TagRequest &reque
   }
   if (request.extractPicture && request.files.size() > 1) {
     error = "--extract-picture takes one file";
+    return false;
+  }
+  if (request.force && !request.extractPicture) {
+    error = "--force applies to --extract-picture only";
     return false;
   }
   if (request.onlyV1 && request.onlyV2) {

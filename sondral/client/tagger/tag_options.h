@@ -14,6 +14,7 @@ struct TagRequest {
   std::optional<std::string> title, artist, album, year, comment, track, genre;
   std::optional<std::string> addPicture;      // image file to add as the front cover
   std::optional<std::string> extractPicture;  // file to write the first picture to
+  bool force = false;                         // extractPicture may replace a file
   bool removeV1 = false;
   bool removeV2 = false;
   // Fields are set in both tags unless one of these narrows them to one.

@@ -27,8 +27,12 @@ TEST_F(Genre, ResolvesOneReferenceTheTableKnows) {
       {Concat({{0x00}, BytesOf("(13)(14)")}), "R&B"},
       {Concat({{0x00}, BytesOf("Jazz Funk")}), "Jazz Funk"},
       {Concat({{0x00}, BytesOf(" $11")}), "Rock"},
-      // The NUL that ends the text is the character the reference loses.
-      {Concat({{0x00}, BytesOf("(13)"), {0x00}}), "(13)"},
+      // A NUL ends the text: the reference before it resolves.
+      {Concat({{0x00}, BytesOf("(13)"), {0x00}}), "Pop"},
+      {Concat({{0x00}, BytesOf("(13)"), {0x00, 0x00}}), "Pop"},
+      {Concat({{0x00}, BytesOf("(13)"), {0x00}, BytesOf("Pop")}), "Pop"},
+      {Concat({{0x00}, BytesOf("(13"), {0x00}, BytesOf(")")}), "(13"},
+      {Concat({{0x00}, BytesOf("(200)"), {0x00}}), "(200)"},
       {Concat({{0x00}, BytesOf("13"), {0x00}}), "Pop"},
       {{0x01, 0xFF, 0xFE, '(', 0, '1', 0, '3', 0, ')', 0}, "Pop"},
       {{0x01, 0xFF, 0xFE, '(', 0, '1', 0, '3', 0, ')', 0, 0, 0}, "Pop"},

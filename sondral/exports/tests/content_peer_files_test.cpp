@@ -1,4 +1,4 @@
-// Tags written by other ID3 programs (mid3v2, eyeD3, id3v2; see
+// Tags written by other ID3 programs (mid3v2, eyeD3, id3v2, mutagen; see
 // peer_files/make_peer_files.sh), loaded and read through the exports, and
 // content written by this library surviving a save and a load.
 #include <filesystem>
@@ -60,6 +60,7 @@ TEST_F(PeerFiles, TagsOfOtherProgramsReadAsWritten) {
       {"eyed3-v2.3.mp3", "Pop", "http://example.org/eyed3", true},  // 2.3, UTF-16
       {"eyed3-v2.4.mp3", "Pop", "http://example.org/eyed3", true},  // 2.4, UTF-8
       {"id3v2.mp3", "Pop", "", false},                              // 2.3, ISO-8859-1, "(13)"
+      {"mutagen-v2.3.mp3", "Rock", "", false},                      // 2.3, ISO-8859-1, "(17)" and its NUL
   };
   for (const auto &peer : peers) {
     SCOPED_TRACE(peer.file);

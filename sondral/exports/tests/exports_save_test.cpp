@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -320,12 +323,10 @@ TEST_F(ExportsSave, FileBeingRewrittenIsNotRewrittenAgain) {
     EXPECT_EQ(ID3v2_Kill(tag_), 1);
     EXPECT_EQ(ID3v1_Save(v1, path.c_str()), 0);
     EXPECT_EQ(ReadFile(path), original);
-#ifndef _WIN32
     // Nor is a reader let in half way through the rewrite.
     SondralHandle reader = ID3v2_Create();
     EXPECT_EQ(ID3v2_Load(reader, path.c_str()), 0x0100);
     ID3v2_Free(reader);
-#endif
   }
   // Once the other rewrite is over, the file is free again.
   EXPECT_EQ(ID3v2_Save(tag_, "="), 0);
@@ -333,6 +334,100 @@ TEST_F(ExportsSave, FileBeingRewrittenIsNotRewrittenAgain) {
   ID3v1_Free(v1);
   const Bytes saved = ReadFile(path);
   EXPECT_EQ(Slice(saved, static_cast<size_t>(ID3v2_TagSize(tag_)), 40000), Audio(40000, 6));
+}
+
+#ifndef _WIN32
+// A load of another program holding the file (an OFD read lock, as a load
+// takes): a save waits for it to end, up to 2 seconds, and then runs; when
+// the load holds on longer, the save fails with the open error, the file
+// untouched.
+TEST_F(ExportsSave, SaveWaitsBrieflyForLoadsRunning) {
+  const std::string path = Write("loading.mp3", SmallTag(3) + Audio(40000, 7));
+  const Bytes original = ReadFile(path);
+  ASSERT_EQ(ID3v2_Load(tag_, path.c_str()), 0);
+  ASSERT_EQ(ID3v2_SetAsciiText(tag_, "TIT2", std::string(6000, 'w').c_str()), 1);
+  for (int holdMs : {3000, 300}) {
+    SCOPED_TRACE("load holding the file for " + std::to_string(holdMs) + " ms");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+    std::thread loadEnds([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+      ::close(fd);
+    });
+    const int32_t saved = ID3v2_Save(tag_, path.c_str());
+    loadEnds.join();
+    if (holdMs > 2000) {
+      EXPECT_EQ(saved, 0x0100);
+      EXPECT_EQ(ReadFile(path), original);
+    } else {
+      EXPECT_EQ(saved, 0);
+    }
+  }
+}
+#endif
+
+// One thread saving a file over and over while two others load it: a load
+// sees the whole tag of before or after a save, or is refused with the open
+// error while a save runs; a save waits for running loads (on Linux, up to
+// 2 seconds) or is refused with the open error, and is then tried again.
+TEST_F(ExportsSave, LoadsBesideSavesSeeWholeTagsOrTheOpenError) {
+  // Audio enough that a save moving it takes a while, loads meanwhile.
+  const Bytes audio = Audio(8 * 1024 * 1024, 9);
+  const std::string path = Write("shared.mp3", SmallTag(3) + audio);
+  std::string firstTitle;
+  {
+    SondralHandle tag = ID3v2_Create();
+    ASSERT_EQ(ID3v2_Load(tag, path.c_str()), 0);
+    firstTitle = ID3v2_GetAsciiText(tag, "TIT2");
+    ID3v2_Free(tag);
+  }
+  std::atomic<bool> done{false};
+  std::atomic<int> loads{0}, refusedLoads{0}, wrong{0};
+  auto reader = [&] {
+    while (!done) {
+      SondralHandle tag = ID3v2_Create();
+      const int32_t loaded = ID3v2_Load(tag, path.c_str());
+      ++loads;
+      if (loaded == 0x0100) {
+        ++refusedLoads;
+      } else if (loaded != 0) {
+        ++wrong;
+      } else {
+        // Every title written is one letter repeated.
+        const std::string title = ID3v2_GetAsciiText(tag, "TIT2");
+        if (title != firstTitle && (title.empty() || title.find_first_not_of(title[0]) != std::string::npos)) ++wrong;
+      }
+      ID3v2_Free(tag);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  std::thread readers[] = {std::thread(reader), std::thread(reader)};
+  int saves = 0, refusedSaves = 0, failedSaves = 0;
+  for (int round = 0; round < 12; ++round) {
+    SondralHandle tag = ID3v2_Create();
+    // A tag that grows and shrinks, so the audio moves.
+    const std::string title(static_cast<size_t>(1 + (round % 3) * 9000), static_cast<char>('a' + round));
+    int32_t saved = 0x0100;
+    for (int attempt = 0; attempt < 500 && saved == 0x0100; ++attempt) {
+      if (ID3v2_Load(tag, path.c_str()) != 0 || !ID3v2_SetAsciiText(tag, "TIT2", title.c_str())) continue;
+      saved = ID3v2_Save(tag, path.c_str());
+      if (saved == 0x0100) ++refusedSaves;
+    }
+    if (saved == 0) ++saves;
+    else ++failedSaves;
+    ID3v2_Free(tag);
+  }
+  done = true;
+  for (std::thread &thread : readers) thread.join();
+  EXPECT_EQ(wrong, 0) << loads << " loads, " << refusedLoads << " refused";
+  EXPECT_EQ(failedSaves, 0) << refusedSaves << " saves refused";
+  EXPECT_EQ(saves, 12);
+  const Bytes file = ReadFile(path);
+  EXPECT_TRUE(Slice(file, file.size() - audio.size()) == audio) << "the audio was damaged";
 }
 
 #ifndef _WIN32

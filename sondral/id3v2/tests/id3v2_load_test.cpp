@@ -159,12 +159,12 @@ TEST(Id3v2Load, WhatEachOutcomeLeavesInTheTag) {
   }
 }
 
-// A client stream that stops reading part-way: a read error. Inside the
-// tag's body it also blocks saving, since the frames held are then only a
-// part of the tag in the stream.
+// A client stream that stops reading part-way: a read error. Wherever it
+// strikes, the header's first read included, it also blocks saving, since
+// the frames held are then not the tag in the stream.
 TEST(Id3v2Load, ReadErrors) {
   const Bytes big = Tag(3, 0, Frame(3, "APIC", Bytes(100000, 0x5A)) + Frame(3, "TIT2", kTitle));
-  for (int64_t budget : {4, 20000, 90000}) {
+  for (int64_t budget : {0, 4, 20000, 90000}) {
     Tid3v2tag tag;
     ASSERT_EQ(LoadBytes(tag, Tag(3, 0, Frame(3, "TIT2", kTitle))), 0);
     sondral::test::MemoryStream client(big);
@@ -172,7 +172,7 @@ TEST(Id3v2Load, ReadErrors) {
     ClientStream stream(client.Object());
     EXPECT_EQ(tag.LoadTagFromStream(stream, 0), 0x0300) << budget;
     EXPECT_FALSE(tag.Loaded) << budget;
-    EXPECT_EQ(tag.LastResult, budget < 10 ? 0 : 0x0300) << budget;
+    EXPECT_EQ(tag.LastResult, 0x0300) << budget;
   }
 }
 

@@ -224,6 +224,38 @@ class Id3v2Interop(TaggerTest):
         run("--extract-picture", out, path)
         self.assertEqual(self.read(out), PNG)
 
+    def test_extract_picture_never_writes_over_a_file_unasked(self):
+        path = self.copy("no-tags.mp3")
+        image = os.path.join(self.folder, "cover.png")
+        with open(image, "wb") as f:
+            f.write(PNG)
+        run("--add-picture", image, path)
+        song = self.read(path)
+        out = os.path.join(self.folder, "out.png")
+        with open(out, "wb") as f:
+            f.write(b"mine")
+        result = run("--extract-picture", out, path, expect=1)
+        self.assertIn(b"already exists", result.stderr)
+        self.assertEqual(self.read(out), b"mine")
+        run("--extract-picture", out, "--force", path)
+        self.assertEqual(self.read(out), PNG)
+        # The song itself, under its own name, a symbolic link and a hard
+        # link: refused even with --force.
+        symlink = os.path.join(self.folder, "link.mp3")
+        os.symlink(path, symlink)
+        hardlink = os.path.join(self.folder, "hard.mp3")
+        os.link(path, hardlink)
+        for target in (path, symlink, hardlink, os.path.join(self.folder, ".", "no-tags.mp3")):
+            for force in ((), ("--force",)):
+                result = run("--extract-picture", target, *force, path, expect=1)
+                self.assertIn(b"the file the picture is read from", result.stderr, target)
+                self.assertEqual(self.read(path), song)
+        self.assertTrue(os.path.islink(symlink))
+        # Nothing is left behind by a refused or failed extraction.
+        self.assertEqual(sorted(os.listdir(self.folder)),
+                         ["cover.png", "hard.mp3", "link.mp3", "no-tags.mp3", "out.png"])
+        run("--force", path, expect=2)
+
     def test_unreadable_id3v2_tag_leaves_the_file_alone(self):
         path = self.copy("id3v22-test.mp3")  # ID3v2.2, which the library does not read
         before = self.read(path)

@@ -1,6 +1,6 @@
 # sondral-tag.exe with Sondral.dll under Wine: it writes ID3v1 fields that
-# eyeD3 (on the host) reads back, prints them, and fails cleanly for a
-# missing file. Run with -DTAGGER=... -DEMULATOR=... -DDATA=... -DWORK=...
+# eyeD3 (on the host) reads back, prints them, extracts a picture only where
+# it may, and fails cleanly for a missing file. Run with -DTAGGER=... -DEMULATOR=... -DDATA=... -DWORK=...
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(COPY ${DATA}/no-tags.mp3 DESTINATION ${WORK})
@@ -50,6 +50,34 @@ endforeach()
 file(SHA256 ${song} after)
 if(NOT before STREQUAL after)
   message(FATAL_ERROR "a refused text changed the file")
+endif()
+
+# --extract-picture never writes over an existing file without --force, and
+# never over the file it reads, whatever the spelling (the volume and file
+# index decide).
+file(COPY ${DATA}/../../../../exports/tests/peer_files/cover.png DESTINATION ${WORK})
+run_tagger(0 ignored --add-picture ${WORK}/cover.png ${song})
+file(SHA256 ${song} tagged)
+file(WRITE ${WORK}/out.png "mine")
+run_tagger(1 refused --extract-picture ${WORK}/out.png ${song})
+expect_texts("no clear message for an existing file" "${refused}" "already exists")
+file(READ ${WORK}/out.png kept)
+if(NOT kept STREQUAL "mine")
+  message(FATAL_ERROR "--extract-picture wrote over an existing file without --force")
+endif()
+run_tagger(0 ignored --extract-picture ${WORK}/out.png --force ${song})
+file(SHA256 ${WORK}/out.png extracted)
+file(SHA256 ${WORK}/cover.png cover)
+if(NOT extracted STREQUAL cover)
+  message(FATAL_ERROR "--force did not replace the file with the picture")
+endif()
+foreach(target ${song} ${WORK}/./no-tags.mp3 ${WORK}/NO-TAGS.MP3)
+  run_tagger(1 refused --extract-picture ${target} --force ${song})
+  expect_texts("no clear message for the file read" "${refused}" "the file the picture is read from")
+endforeach()
+file(SHA256 ${song} after)
+if(NOT tagged STREQUAL after)
+  message(FATAL_ERROR "--extract-picture changed the file it reads")
 endif()
 
 run_tagger(1 missing ${WORK}/missing.mp3)

@@ -4,6 +4,8 @@
 #   mid3v2 (python3-mutagen): ID3v2.4, UTF-8 text, picture with a UTF-16 description
 #   eyeD3: ID3v2.3 in UTF-16 and ID3v2.4 in UTF-8, picture with a description
 #   id3v2 (id3lib): ID3v2.3 in ISO-8859-1, genre as "(13)", no link or picture
+#   mutagen (its Python API): ID3v2.3 in ISO-8859-1, genre as "(17)" followed
+#   by the NUL that ends the text, no link or picture
 # The tests read these files; run this only to refresh them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,3 +30,16 @@ done
 
 fresh id3v2.mp3
 id3v2 -2 -t "Café Title" -a "Artist Ä" -A "Album ø" -c "":"Comment text":"eng" -g 13 id3v2.mp3
+
+fresh mutagen-v2.3.mp3
+/usr/bin/python3 - mutagen-v2.3.mp3 <<'PY'
+import sys
+from mutagen.id3 import ID3, COMM, TALB, TCON, TIT2, TPE1
+tags = ID3()
+tags.add(TIT2(encoding=0, text=["Café Title"]))
+tags.add(TPE1(encoding=0, text=["Artist Ä"]))
+tags.add(TALB(encoding=0, text=["Album ø"]))
+tags.add(COMM(encoding=0, lang="eng", desc="", text=["Comment text"]))
+tags.add(TCON(encoding=0, text=["(17)"]))
+tags.save(sys.argv[1], v2_version=3)
+PY
