@@ -23,7 +23,7 @@ packages=(
   xvfb xauth imagemagick xdotool
   python3 python3-mutagen eyed3 id3v2 libtag1-dev
   detox convmv gnuplot-nox
-  e2fsprogs
+  e2fsprogs strace
   dpkg-dev lintian desktop-file-utils
   debhelper llvm lld hyperfine
   nsis

@@ -79,20 +79,37 @@ std::optional<std::u16string> ReadRunLog(const std::u16string &path, RunLogConte
   if (failed) return u"Cannot read file \"" + path + u"\". " + platform::ErrorText(error);
 
   size_t lineNumber = 0;
+  bool fileLines = false;
   for (size_t start = 0; start < bytes.size();) {
     size_t end = bytes.find('\n', start);
     const size_t next = end == std::string::npos ? bytes.size() : end + 1;
-    if (end == std::string::npos) end = bytes.size();
+    const bool cut = end == std::string::npos;
+    if (cut) end = bytes.size();
     if (end > start && bytes[end - 1] == '\r') --end;
     ++lineNumber;
     bool exact = true;
     const std::u16string line = DecodeLogLine(std::string_view(bytes).substr(start, end - start), exact);
+    if (cut) {
+      // A line the writer never finished: what it names may be any other
+      // entry ("x" of a cut "x y"), so nothing acts on it.
+      LoggedRename rename;
+      rename.lineNumber = lineNumber;
+      rename.line = line;
+      rename.exact = false;
+      rename.cut = true;
+      content.renames.push_back(std::move(rename));
+      break;
+    }
     if (std::optional<LoggedRename> rename = ParseRenamedLine(line, exact)) {
       rename->lineNumber = lineNumber;
       content.renames.push_back(std::move(*rename));
+      fileLines = true;
+    } else if (line.starts_with(u"Found: ") || line.starts_with(u"Error renaming: ")) {
+      fileLines = true;
     }
     start = next;
   }
+  content.isRunLog = bytes.empty() || fileLines;
   return std::nullopt;
 }
 
@@ -100,7 +117,7 @@ RenameResolution ResolveRename(const LoggedRename &rename,
                                const std::function<bool(const std::u16string &)> &exists,
                                const RenameSplit **split) {
   *split = nullptr;
-  if (!rename.exact) return RenameResolution::NotExact;
+  if (!rename.exact || rename.cut) return RenameResolution::NotExact;
   if (rename.splits.size() == 1) {
     *split = &rename.splits.front();
     return exists(rename.folder + rename.splits.front().newName) ? RenameResolution::Resolved
@@ -121,6 +138,10 @@ std::optional<std::u16string> LoadRunLogRecords(const std::u16string &path, std:
   RunLogContent content;
   if (std::optional<std::u16string> error = ReadRunLog(path, content)) return error;
   for (const LoggedRename &rename : content.renames) {
+    if (rename.cut) {
+      records.push_back(MakeLogRecord(u"Not loaded: cut line: " + rename.line, {}, {}, {}, LogEntryKind::Message));
+      continue;
+    }
     const RenameSplit *split = nullptr;
     RenameResolution resolution = ResolveRename(rename, EntryExists, &split);
     if (resolution == RenameResolution::Gone && rename.splits.size() > 1) {

@@ -35,14 +35,23 @@ struct LoggedRename {
   // name holds a character no Windows name can hold, which is what the code
   // page's "?" stands in for in older logs.
   bool exact = true;
+  // The file's last line, without a line end: every line the writer writes
+  // ends with one, so this one was cut short (a write that never finished).
+  // Whatever it holds, it is never acted on. line holds what was read.
+  bool cut = false;
 };
 
 struct RunLogContent {
   std::u16string path;
-  std::vector<LoggedRename> renames;  // in file order, oldest first
+  // In file order, oldest first; a cut last line comes last, with cut set.
+  std::vector<LoggedRename> renames;
+  // False for a file that holds something, but no line a run log holds
+  // ("Renamed: ", "Found: ", "Error renaming: "): not a run log at all.
+  bool isRunLog = true;
 };
 
-// Reads a run log file (CR LF or LF line ends). Returns the error text when
+// Reads a run log file (CR LF or LF line ends). A last line without a line
+// end is a cut line (LoggedRename::cut), whatever it starts with. Returns the error text when
 // the file cannot be read: Cannot open file "<path>". <system reason>.
 std::optional<std::u16string> ReadRunLog(const std::u16string &path, RunLogContent &content);
 
@@ -53,7 +62,7 @@ enum class RenameResolution {
   Resolved,   // exactly one split names an entry that exists: *split
   Gone,       // no split's new name exists
   Ambiguous,  // several do: the line cannot say which rename it was
-  NotExact,   // the line cannot name the files exactly
+  NotExact,   // the line cannot name the files exactly (or it is cut)
 };
 
 // Which split of the line names what is on disk now. exists(path) says
@@ -66,7 +75,8 @@ RenameResolution ResolveRename(const LoggedRename &rename,
 
 // What "File > Open Run Log..." adds to the log view: each "Renamed: " line
 // of the file, oldest first, as a renamed line (folder, name before, name
-// after, icon 0), so that "Undo/Do This Rename" undoes it. A line whose
+// after, icon 0), so that "Undo/Do This Rename" undoes it. A cut last line
+// becomes a message line with the error icon ("Not loaded: cut line: "). A line whose
 // names hold " -> " is read the way the disk confirms (the entry under its
 // new name, or else under its old one); a line that stays ambiguous, or that
 // cannot name the files exactly, becomes a message line with the error icon

@@ -152,8 +152,33 @@ UndoCounts Undo(const std::vector<RunLogContent> &logs, UndoDisk &disk, bool tes
       UndoLineOutcome outcome;
       outcome.rename = &*rename;
       outcome.log = &log;
+      if (rename->cut) {
+        outcome.fault = UndoFault::CutLine;
+        outcome.reason = UndoFaultText(outcome.fault);
+        outcome.line = u"Cut line: " + rename->line;
+        ++counts.faults[static_cast<size_t>(outcome.fault)];
+        if (host) host->LineDone(outcome);
+        continue;
+      }
       const RenameSplit *split = nullptr;
-      switch (ResolveRename(*rename, exists, &split)) {
+      const RenameResolution resolution = ResolveRename(*rename, exists, &split);
+      if (resolution == RenameResolution::Gone) {
+        // Never carried out: the new name is absent and exactly one old name
+        // is present (and not one a newer line failed to give back).
+        const RenameSplit *present = nullptr;
+        int found = 0;
+        for (const RenameSplit &candidate : rename->splits)
+          if (exists(rename->folder + candidate.name)) ++found, present = &candidate;
+        if (found == 1 && !blocked.Covers(rename->folder + present->name)) {
+          outcome.neverCarriedOut = true;
+          outcome.line = u"Never carried out: " + rename->folder + present->name + u" -> " + present->newName;
+          ++counts.undone;
+          ++counts.neverCarriedOut;
+          if (host) host->LineDone(outcome);
+          continue;
+        }
+      }
+      switch (resolution) {
         case RenameResolution::NotExact:
           outcome.fault = UndoFault::NotExact;
           break;
@@ -174,6 +199,8 @@ UndoCounts Undo(const std::vector<RunLogContent> &logs, UndoDisk &disk, bool tes
           else if (std::u16string reason = RefusedTargetNameReason(split->name); !reason.empty())
             outcome.fault = UndoFault::Refused, outcome.reason = std::move(reason);
           else if (disk.Exists(to)) outcome.fault = UndoFault::TargetExists;
+          else if (!testMode && host && !host->BeforeRename(RenamedLine(rename->folder, split->newName, split->name)))
+            return counts;  // not logged, so not made
           else outcome.fault = disk.Rename(from, to, outcome.reason);
         }
         if (outcome.fault == UndoFault::None) {
@@ -210,6 +237,7 @@ const char16_t *UndoFaultText(UndoFault fault) {
     case UndoFault::Ambiguous: return u"the line can be read in more than one way";
     case UndoFault::Blocked: return u"a newer rename of that name was not undone";
     case UndoFault::Refused: return u"refused";
+    case UndoFault::CutLine: return u"cut line";
   }
   return u"";
 }

@@ -46,7 +46,8 @@ struct FolderEntry {
 
 // Every entry of one folder: "." and ".." first (also where the file system
 // has none, as in a drive root), then the others in the order the file system
-// returns them. A folder that cannot be opened yields nothing.
+// returns them. A folder that cannot be opened yields nothing; Error() then
+// gives the system's error code, as it does when listing stops on an error.
 class FolderEnumeration {
  public:
   explicit FolderEnumeration(std::u16string_view folder);
@@ -57,8 +58,12 @@ class FolderEnumeration {
   bool IsOpen() const { return dir_ != nullptr; }
   // Fills entry and returns true, or returns false at the end.
   bool Next(FolderEntry &entry);
+  // 0, or the error code (errno, or a Win32 error code) that kept the folder
+  // from being opened or listed to its end.
+  int Error() const { return error_; }
 
  private:
+  int error_ = 0;
   void *dir_ = nullptr;  // DIR*, or the FindFirstFileW handle on Windows
   int dotsGiven_ = 0;    // how many of "." and ".." were handed out
 #ifdef _WIN32
