@@ -24,7 +24,13 @@ struct RenameSplit {
 // One "Renamed: " line: folder + name + " -> " + new name.
 struct LoggedRename {
   size_t lineNumber = 0;  // 1-based, in its file
-  std::u16string line;    // the line as read (without a marker)
+  // The line as read (without a marker), kept only for a line that Line()
+  // could not give back from its parts (not exact, cut, or read in other
+  // than one way): a log of 100,000 renames is held whole by --undo.
+  std::u16string line;
+  // The line as read: line, or for a plain line "Renamed: " + folder + name
+  // + " -> " + new name.
+  std::u16string Line() const;
   std::u16string folder;  // up to and including the last path delimiter
   // Every way the rest can be cut at a " -> ". Names cannot hold a path
   // delimiter, so the folder part is certain, but a name can hold " -> ":
