@@ -71,7 +71,7 @@ std::optional<LoggedRename> ParseRenamedLine(const std::u16string &line, bool ex
     }
     rename.splits.push_back(std::move(split));
   }
-  if (rename.folder.empty() || !platform::IsFullPath(rename.folder) || rename.splits.empty())
+  if (rename.folder.empty() || !platform::IsFullPath(rename.folder.str()) || rename.splits.empty())
     rename.exact = false;
   if (rename.exact && rename.splits.size() == 1) {
     const RenameSplit &split = rename.splits.front();
@@ -84,7 +84,13 @@ std::optional<LoggedRename> ParseRenamedLine(const std::u16string &line, bool ex
 
 std::u16string LoggedRename::Line() const {
   if (!line.empty() || splits.size() != 1) return line;
-  return std::u16string(kRenamedHead) + folder + splits.front().name + std::u16string(kArrow) + splits.front().newName;
+  return std::u16string(kRenamedHead) + folder.str() + splits.front().name + std::u16string(kArrow) +
+         splits.front().newName;
+}
+
+const std::u16string &SharedText::Empty() {
+  static const std::u16string empty;
+  return empty;
 }
 
 std::optional<std::u16string> ReadRunLog(const std::u16string &path, RunLogContent &content) {
@@ -111,6 +117,8 @@ std::optional<std::u16string> ReadRunLog(const std::u16string &path, RunLogConte
       content.renames.push_back(std::move(rename));
     } else if (std::optional<LoggedRename> rename = ParseRenamedLine(line, exact)) {
       rename->lineNumber = lineNumber;
+      // A run's lines come folder by folder: each folder's text is kept once.
+      if (!content.renames.empty()) rename->folder.ShareWith(content.renames.back().folder);
       content.renames.push_back(std::move(*rename));
       fileLines = true;
     } else if (line.starts_with(u"Found: ") || line.starts_with(u"Error renaming: ")) {

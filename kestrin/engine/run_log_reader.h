@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,28 @@ struct RenameSplit {
   std::u16string newName;  // the name after it
 };
 
+// A text that many lines hold alike (the folder of a run's lines), kept once
+// for all of them.
+class SharedText {
+ public:
+  SharedText() = default;
+  SharedText(std::u16string text) : text_(std::make_shared<const std::u16string>(std::move(text))) {}
+  const std::u16string &str() const { return text_ ? *text_ : Empty(); }
+  operator const std::u16string &() const { return str(); }
+  bool empty() const { return str().empty(); }
+  size_t size() const { return str().size(); }
+  // Holds other's copy when the two are the same text.
+  void ShareWith(const SharedText &other) {
+    if (other.text_ && other.text_ != text_ && str() == other.str()) text_ = other.text_;
+  }
+  friend std::u16string operator+(const SharedText &text, const std::u16string &more) { return text.str() + more; }
+  friend bool operator==(const SharedText &text, const std::u16string &other) { return text.str() == other; }
+
+ private:
+  static const std::u16string &Empty();
+  std::shared_ptr<const std::u16string> text_;
+};
+
 // One "Renamed: " line: folder + name + " -> " + new name.
 struct LoggedRename {
   size_t lineNumber = 0;  // 1-based, in its file
@@ -31,7 +54,7 @@ struct LoggedRename {
   // The line as read: line, or for a plain line "Renamed: " + folder + name
   // + " -> " + new name.
   std::u16string Line() const;
-  std::u16string folder;  // up to and including the last path delimiter
+  SharedText folder;  // up to and including the last path delimiter
   // Every way the rest can be cut at a " -> ". Names cannot hold a path
   // delimiter, so the folder part is certain, but a name can hold " -> ":
   // then there is more than one way, and the disk decides (ResolveRename).

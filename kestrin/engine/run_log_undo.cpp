@@ -242,7 +242,7 @@ UndoCounts Undo(const std::vector<RunLogContent> &logs, UndoDisk &disk, bool tes
         outcome.rename = &*rename;
         outcome.log = &log;
         outcome.neverCarriedOut = true;
-        outcome.line = u"Never carried out: " + rename->folder + present->name + u" -> " + present->newName;
+        outcome.line = u"Never carried out: " + rename->folder.str() + present->name + u" -> " + present->newName;
         ++counts.undone;
         ++counts.neverCarriedOut;
         if (host) host->LineDone(outcome);
