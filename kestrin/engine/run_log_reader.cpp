@@ -185,7 +185,8 @@ RenameResolution ResolveRename(const LoggedRename &rename,
 std::optional<std::u16string> LoadRunLogRecords(const std::u16string &path, std::vector<TLogRecord> &records) {
   RunLogContent content;
   if (std::optional<std::u16string> error = ReadRunLog(path, content)) return error;
-  for (const LoggedRename &rename : content.renames) {
+  for (auto line = content.renames.rbegin(); line != content.renames.rend(); ++line) {
+    const LoggedRename &rename = *line;
     if (rename.cut) {
       records.push_back(MakeLogRecord(u"Not loaded: cut line: " + rename.Line(), {}, {}, {}, LogEntryKind::Message));
       continue;

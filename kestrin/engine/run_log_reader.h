@@ -103,7 +103,8 @@ RenameResolution ResolveRename(const LoggedRename &rename,
                                const RenameSplit **split);
 
 // What "File > Open Run Log..." adds to the log view: each "Renamed: " line
-// of the file, oldest first, as a renamed line (folder, name before, name
+// of the file, newest first (so that undoing the lines in the order shown
+// takes an entry back before the folder it lies in), as a renamed line (folder, name before, name
 // after, icon 0), so that "Undo/Do This Rename" undoes it. A cut last line
 // becomes a message line with the error icon ("Not loaded: cut line: "). A line whose
 // names hold " -> " is read the way the disk confirms (the entry under its

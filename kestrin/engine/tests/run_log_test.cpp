@@ -390,5 +390,22 @@ TEST_F(RunLogTest, LoadedRecordsUndoAndRedoLikeTheRunsOwn) {
   EXPECT_TRUE(LoadRunLogRecords(temp.folder() + u"missing.log", records));
 }
 
+// A loaded run is listed newest first: undone in the order shown, an entry
+// comes back before the folder it lies in, and the whole run is taken back.
+TEST_F(RunLogTest, LoadedRecordsComeNewestFirstAndUndoInTheOrderShown) {
+  Make("d%20one/x%20y", "inside");
+  Make("d%20one/keep", "kept");
+  const std::vector<std::string> before = Snapshot();
+  engine.Run(host);
+  RenameEngine later(temp.folder() + u"logs");
+  std::vector<TLogRecord> records;
+  ASSERT_FALSE(LoadRunLogRecords(engine.LogFileName(), records));
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].OriginalName, u"x%20y");  // the rename made last
+  EXPECT_EQ(records[1].OriginalName, u"d%20one");
+  for (TLogRecord &record : records) EXPECT_EQ(later.UndoDoThisRename(record).outcome, UndoOutcome::Renamed);
+  EXPECT_EQ(Snapshot(), before);
+}
+
 }  // namespace
 }  // namespace kestrin
