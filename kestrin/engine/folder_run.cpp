@@ -1,6 +1,8 @@
 // The run: a count pass that sizes the progress bar, a process pass that
 // decodes and renames, then the run log file.
 
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "control_characters.h"
@@ -34,6 +36,15 @@ class FolderWalk : public InvalidEscapeReporter {
   int64_t progress_ = 0;
   int64_t progressMaximum_ = 0;
   int64_t unreadableFolders_ = 0;
+  // The folders entered in this pass, by device and inode: a folder that a
+  // bind mount shows a second time is walked once, and its names are never
+  // decoded twice.
+  std::set<std::pair<uint64_t, uint64_t>> entered_;
+  bool FirstVisit(const std::u16string &folder) {
+    uint64_t device = 0, inode = 0;
+    if (!platform::FolderIdentity(folder, device, inode)) return true;
+    return entered_.emplace(device, inode).second;
+  }
   std::u16string currentEntryPath_;
 };
 
@@ -89,6 +100,7 @@ RunResult FolderWalk::Run() {
   }
 
   host_.SetStatus(u"Processing files...");
+  entered_.clear();
   progress_ = 0;
   progressMaximum_ = result.filesTotal;
   host_.SetProgress(progress_, progressMaximum_);
@@ -131,6 +143,7 @@ RunResult FolderWalk::Run() {
 
 int64_t FolderWalk::CountFolderFiles(const std::u16string &folder, bool recurse) {
   int64_t count = 0;
+  if (!FirstVisit(folder)) return count;
   platform::FolderEnumeration enumeration(folder);
   platform::FolderEntry entry;
   while (enumeration.Next(entry)) {
@@ -145,6 +158,7 @@ int64_t FolderWalk::CountFolderFiles(const std::u16string &folder, bool recurse)
 }
 
 int64_t FolderWalk::ProcessFolder(const std::u16string &folder, bool recurse, bool listed) {
+  if (!FirstVisit(folder)) return 0;
   host_.SetStatus(ShowControlCharacters(folder));
   // The folder is read in full before anything in it is renamed: an entry
   // renamed during the enumeration could otherwise come back under its new

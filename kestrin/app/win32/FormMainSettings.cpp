@@ -36,19 +36,19 @@ void TFormMain::FormShow() {
 
   // The minimum size still holds, and the frame lies on the work area of
   // the monitor nearest to the saved place, whatever monitor it was saved on.
-  kestrin::TScreenRect frame{settings.Left, settings.Top, std::max<int32_t>(settings.Width, MinimumWidth),
+  kestrin::TScreenRect placed{settings.Left, settings.Top, std::max<int32_t>(settings.Width, MinimumWidth),
                              std::max<int32_t>(settings.Height, MinimumHeight)};
   const auto onScreen = [](int64_t value) { return static_cast<LONG>(std::clamp<int64_t>(value, -0x3FFFFFFF, 0x3FFFFFFF)); };
-  const RECT wanted{onScreen(frame.Left), onScreen(frame.Top), onScreen(int64_t{frame.Left} + frame.Width),
-                    onScreen(int64_t{frame.Top} + frame.Height)};
+  const RECT wanted{onScreen(placed.Left), onScreen(placed.Top), onScreen(int64_t{placed.Left} + placed.Width),
+                    onScreen(int64_t{placed.Top} + placed.Height)};
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   if (GetMonitorInfoW(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &monitor)) {
     const RECT &work = monitor.rcWork;
-    frame = kestrin::ClampToWorkArea(frame, {work.left, work.top, work.right - work.left, work.bottom - work.top});
+    placed = kestrin::ClampToWorkArea(placed, {work.left, work.top, work.right - work.left, work.bottom - work.top});
   }
-  MoveWindow(Handle_, frame.Left, frame.Top, std::max<int>(frame.Width, MinimumWidth),
-             std::max<int>(frame.Height, MinimumHeight), FALSE);
+  MoveWindow(Handle_, placed.Left, placed.Top, std::max<int>(placed.Width, MinimumWidth),
+             std::max<int>(placed.Height, MinimumHeight), FALSE);
   FolderHeight_ = settings.FolderListHeight;
   Layout();
   SetOptionDown(IDM_RECOURSE, settings.RecourseSubfolders);

@@ -128,6 +128,14 @@ bool FolderExists(std::u16string_view path) {
   return stat(ToNativeName(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool FolderIdentity(std::u16string_view path, uint64_t &device, uint64_t &inode) {
+  struct stat info;
+  if (stat(ToNativeName(path).c_str(), &info) != 0) return false;
+  device = static_cast<uint64_t>(info.st_dev);
+  inode = static_cast<uint64_t>(info.st_ino);
+  return true;
+}
+
 bool CreateFolderWithParents(std::u16string_view folder) {
   std::string path = ToNativeName(folder);
   while (path.size() > 1 && path.back() == '/') path.pop_back();

@@ -5,6 +5,7 @@
 // calls as they are.
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -100,6 +101,11 @@ int RenameWithoutReplacingFallback(std::u16string_view from, std::u16string_view
 bool FileExists(std::u16string_view path);
 // True when a folder of that path exists (symbolic links are followed).
 bool FolderExists(std::u16string_view path);
+
+// Which folder a path names, whatever path it is reached by (a bind mount
+// shows one folder at two paths): its device and inode on POSIX. False when
+// the system cannot tell (Windows: not looked at).
+bool FolderIdentity(std::u16string_view path, uint64_t &device, uint64_t &inode);
 
 // Creates the folder and every missing parent. True when it exists afterwards.
 // On POSIX the levels it makes are private to the user (mode 0700).

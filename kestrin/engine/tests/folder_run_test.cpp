@@ -4,6 +4,7 @@
 #include <windows.h>
 #else
 #include <langinfo.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -258,6 +259,33 @@ TEST_F(FolderRunTest, RenamesTheLogCannotNameExactlyAreRefused) {
   // Every line of the log that names a rename names it exactly.
   const std::string log = ReadBytes(PathFrom(Utf8(engine.LogFileName())));
   EXPECT_EQ(log.find("Inexact: Renamed: "), std::string::npos) << log;
+}
+#endif
+
+#ifndef _WIN32
+// A bind mount shows a folder a second time, or the tree inside itself: each
+// folder is walked once, so no name is decoded twice and the walk ends.
+TEST_F(FolderRunTest, AFolderShownTwiceByABindMountIsWalkedOnce) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to bind-mount";
+  Make("a/x%2541", "once");  // decoded once: x%41, twice: xA
+  temp.MakeFolder("tree/b");
+  temp.MakeFolder("tree/loop");
+  struct Mount {
+    fs::path at;
+    bool mounted;
+    Mount(const fs::path &from, const fs::path &to)
+        : at(to), mounted(mount(from.c_str(), to.c_str(), nullptr, MS_BIND, nullptr) == 0) {}
+    ~Mount() {
+      if (mounted) umount2(at.c_str(), MNT_DETACH);
+    }
+  };
+  const Mount second(root / "a", root / "b"), loop(root, root / "loop");
+  if (!second.mounted || !loop.mounted) GTEST_SKIP() << "cannot bind-mount here";
+  const RunResult result = Run();
+  EXPECT_EQ(result.outcome, RunOutcome::Completed);
+  EXPECT_EQ(result.found, 1);
+  EXPECT_EQ(Listing("a"), (Names{"x%41"}));
+  EXPECT_EQ(host.records.size(), 1u);
 }
 #endif
 
