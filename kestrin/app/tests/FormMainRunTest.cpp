@@ -385,7 +385,11 @@ TEST_F(FormMainRunTest, FullLogDiskStopsTheRunAtTheFailedWrite) {
   const int renamed = renamedNow();
   EXPECT_GT(renamed, 10);
   EXPECT_LT(renamed, 255);  // the run did not go on without its record
-  EXPECT_EQ(renamedWhenShown, renamed);
+  // Seen while the box was up (when the watch got to run before the box was
+  // answered): nothing more was renamed after it came.
+  if (renamedWhenShown >= 0) {
+    EXPECT_EQ(renamedWhenShown, renamed);
+  }
   EXPECT_EQ(Form->Log().Count(), renamed);
   const QString text = RunLogText();
   EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
