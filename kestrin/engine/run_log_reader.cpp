@@ -77,7 +77,7 @@ std::optional<LoggedRename> ParseRenamedLine(const std::u16string &line, bool ex
     const RenameSplit &split = rename.splits.front();
     if (line.size() == kRenamedHead.size() + rename.folder.size() + split.name.size() + kArrow.size() +
                            split.newName.size())
-      rename.line.clear();  // Line() gives it back from its parts
+      std::u16string().swap(rename.line);  // Line() gives it back from its parts
   }
   return rename;
 }
