@@ -1,17 +1,21 @@
 """The benchmarks' tree: 100,000 empty files in 1,000 folders (10 groups of
-100), one name in ten with a percent escape ("track%20N.mp3").
+100), one name in ten with a percent escape ("track%20N.mp3"), or with
+--all-escaped every one of them, so that a run makes 100,000 renames.
 
-    python3 bench/make_escaped_tree.py FOLDER
+    python3 bench/make_escaped_tree.py [--all-escaped] FOLDER
 """
 import os
 import sys
 
-root, n = sys.argv[1], 0
+args = sys.argv[1:]
+every = "--all-escaped" in args
+args = [a for a in args if a != "--all-escaped"]
+root, n = args[0], 0
 for g in range(10):
     for f in range(100):
         d = os.path.join(root, "group%02d" % g, "folder%03d" % f)
         os.makedirs(d)
         for i in range(100):
-            name = ("track%%20%d.mp3" if n % 10 == 0 else "track_%d.mp3") % n
+            name = ("track%%20%d.mp3" if every or n % 10 == 0 else "track_%d.mp3") % n
             open(os.path.join(d, name), "w").close()
             n += 1

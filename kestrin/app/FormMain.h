@@ -132,6 +132,8 @@ class TFormMain : public QMainWindow, private kestrin::TWindowRunHost {
   std::vector<int> SelectedRows(QTreeView *view) const;
   void ShowStandardError(const QString &text);
   void ShowRefusedSettingsFolders(const QStringList &messages);
+  // The work area the saved frame is brought onto when the window is shown.
+  static kestrin::TScreenRect WorkAreaFor(int left, int top, int width, int height);
 
   // The run's host.
   size_t FolderCount() override;
@@ -153,6 +155,8 @@ class TFormMain : public QMainWindow, private kestrin::TWindowRunHost {
   // when it closes.
   std::unique_ptr<kestrin::TIniDocument> Settings_;
   bool DecodeUtf8Listed_ = false;
+  // The settings' folder paths the list refused, written back at close.
+  std::vector<std::u16string> KeptFolders_;
   kestrin::RenameEngine Engine_;
   TFolderListModel *FolderModel_ = nullptr;
   TLogModel *LogModel_ = nullptr;

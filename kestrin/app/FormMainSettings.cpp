@@ -1,9 +1,15 @@
 // The window's settings file: read once when the window is first shown,
 // written once, whole, whenever it closes (WindowSettings.h says what is kept).
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
@@ -68,8 +74,13 @@ void TFormMain::FormShow() {
   TIniSettings source(*Settings_);
   const kestrin::TWindowSettings settings = kestrin::ReadWindowSettings(source, SettingsShown());
 
-  move(settings.Left, settings.Top);
-  resize(settings.Width, settings.Height);  // the minimum size still holds
+  // On the screen it is shown on, whatever screen the place was saved on.
+  const int32_t width = std::max<int32_t>(settings.Width, minimumWidth());
+  const int32_t height = std::max<int32_t>(settings.Height, minimumHeight());
+  const kestrin::TScreenRect frame = kestrin::ClampToWorkArea(
+      {settings.Left, settings.Top, width, height}, WorkAreaFor(settings.Left, settings.Top, width, height));
+  move(frame.Left, frame.Top);
+  resize(frame.Width, frame.Height);  // the minimum size still holds
   const QList<int> sizes = Splitter->sizes();
   const int total = sizes.value(0) + sizes.value(1);
   Splitter->setSizes({settings.FolderListHeight, std::max(0, total - settings.FolderListHeight)});
@@ -80,11 +91,39 @@ void TFormMain::FormShow() {
   DecodeUtf8Listed_ = settings.DecodeUtf8Listed;
 
   std::vector<std::u16string> refusedMessages;
-  for (const std::u16string &path : kestrin::FoldersToList(settings, refusedMessages))
+  KeptFolders_.clear();
+  for (const std::u16string &path : kestrin::FoldersToList(settings, refusedMessages, &KeptFolders_))
     AddFolder(QString::fromStdU16String(path));
   QStringList refused;
   for (const std::u16string &message : refusedMessages) refused << QString::fromStdU16String(message);
   if (!refused.isEmpty()) QTimer::singleShot(0, this, [this, refused] { ShowRefusedSettingsFolders(refused); });
+}
+
+// The available geometry of the screen the frame would mostly lie on, or
+// of the nearest screen when it lies on none.
+kestrin::TScreenRect TFormMain::WorkAreaFor(int left, int top, int width, int height) {
+  const auto clampToInt = [](int64_t value) {
+    return static_cast<int>(std::clamp<int64_t>(value, INT_MIN / 2, INT_MAX / 2));
+  };
+  const QRect wanted(clampToInt(left), clampToInt(top), clampToInt(std::max(width, 1)), clampToInt(std::max(height, 1)));
+  QScreen *best = QGuiApplication::primaryScreen();
+  int64_t bestOverlap = -1, bestDistance = INT64_MAX;
+  for (QScreen *screen : QGuiApplication::screens()) {
+    const QRect area = screen->availableGeometry();
+    const QRect common = area.intersected(wanted);
+    const int64_t overlap = common.isEmpty() ? 0 : int64_t{common.width()} * common.height();
+    const int64_t dx = std::max<int64_t>({int64_t{area.left()} - wanted.right(), int64_t{wanted.left()} - area.right(), 0});
+    const int64_t dy = std::max<int64_t>({int64_t{area.top()} - wanted.bottom(), int64_t{wanted.top()} - area.bottom(), 0});
+    const int64_t distance = dx * dx + dy * dy;
+    if (overlap > bestOverlap || (overlap == 0 && bestOverlap == 0 && distance < bestDistance)) {
+      best = screen;
+      bestOverlap = overlap;
+      bestDistance = distance;
+    }
+  }
+  if (!best) return {left, top, width, height};  // no screen at all: nothing to go by
+  const QRect area = best->availableGeometry();
+  return {area.left(), area.top(), area.width(), area.height()};
 }
 
 void TFormMain::ShowRefusedSettingsFolders(const QStringList &messages) { ShowStandardError(messages.join(u'\n')); }
@@ -108,6 +147,7 @@ void TFormMain::FormClose() {
   kestrin::TWindowSettings settings = SettingsShown();
   settings.DecodeUtf8Listed = DecodeUtf8Listed_;
   for (int n = 0; n < FolderModel_->Count(); ++n) settings.Folders.push_back(FolderModel_->Record(n).Path.toStdU16String());
+  settings.KeptFolders = KeptFolders_;
   try {
     TIniSettings target(*Settings_);
     kestrin::WriteWindowSettings(target, settings);

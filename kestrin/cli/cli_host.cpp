@@ -113,6 +113,13 @@ void CliHost::RenameFailed(const std::u16string &path, const std::u16string &new
   std::fprintf(stderr, "%s\n", platform::ToNativeName(ShowControlCharacters(text)).c_str());
 }
 
+void CliHost::FolderUnreadable(const std::u16string &folder, const std::u16string &reason) {
+  std::fflush(stdout);
+  EndProgress();
+  const std::u16string text = u"kestrin-cli: cannot read folder " + folder + u": " + reason;
+  std::fprintf(stderr, "%s\n", platform::ToNativeName(ShowControlCharacters(text)).c_str());
+}
+
 void CliHost::PrintStatus() {
   if (outputError_ != 0) return;
   errno = 0;

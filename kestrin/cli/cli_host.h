@@ -34,6 +34,8 @@ class CliHost : public RunHost {
   // Says on standard error why the rename failed.
   void RenameFailed(const std::u16string &path, const std::u16string &newName,
                     const std::u16string &reason) override;
+  // Says on standard error which folder could not be read, and why.
+  void FolderUnreadable(const std::u16string &folder, const std::u16string &reason) override;
 
   const std::u16string &Status() const { return status_; }
   // How many renames of the run failed or were refused.

@@ -19,7 +19,8 @@ const char kUsageText[] =
     "  --log-dir DIR   write the run log file into DIR instead of the usual folder\n"
     "  --undo          undo every rename the run log files RUNLOG... record, newest\n"
     "                  first; never replaces anything; logs what it does in a run\n"
-    "                  log of its own (\"Undo ...log\"), which --undo can undo again\n"
+    "                  log of its own (\"Undo ...log\"), each line written before\n"
+    "                  its rename, which --undo can undo again\n"
     "  --help          show this text\n"
     "  --version       show the program's name and version\n"
     "\n"
@@ -33,11 +34,13 @@ const char kUsageText[] =
     "SIGINT (Ctrl-C), SIGTERM, SIGHUP and SIGPIPE stop the run after the entry\n"
     "in hand; the run log file is still written.\n"
 #endif
-    "A rename that fails, and a FOLDER that does not exist, are told on standard\n"
-    "error with the reason; the other folders are still done.\n"
+    "A rename that fails, a FOLDER that does not exist, and a folder that cannot\n"
+    "be read are told on standard error with the reason; the rest is still done.\n"
+    "A failed write to the run log file stops the run there.\n"
     "Exit status: 0 run completed and every rename done, 1 a rename failed, a\n"
-    "FOLDER does not exist, or the run ended by an error (a failed write to\n"
-    "standard output included), 2 usage error, 128+N run stopped by signal N\n"
+    "FOLDER does not exist, a folder could not be read, or the run ended by an\n"
+    "error (a failed write to the run log or to standard output included),\n"
+    "2 usage error, 128+N run stopped by signal N\n"
     "(130 Ctrl-C).\n";
 
 const char kTryHelpText[] = "Try 'kestrin-cli --help' for more information.\n";

@@ -100,7 +100,7 @@ int main(int argc, char **argv) {
   switch (result.outcome) {
     case RunOutcome::Completed:
       host.PrintStatus();
-      status = folderMissing || host.FailedRenames() > 0 ? kRunError : kCompleted;
+      status = folderMissing || host.FailedRenames() > 0 || result.unreadableFolders > 0 ? kRunError : kCompleted;
       break;
     case RunOutcome::EndOfNameError:
       std::fflush(stdout);

@@ -43,8 +43,15 @@ class UndoPrinter : public UndoHost {
  public:
   UndoPrinter(CliHost &host, RunLogFile &log) : host_(host), log_(log) {}
   bool StopRequested() override { return host_.StopRequested() || log_.Error().has_value(); }
+  // The rename's line reaches the undo's log before the rename, as in a run.
+  bool BeforeRename(const std::u16string &line) override {
+    aheadLine_ = line;
+    return !log_.WriteAhead(line);
+  }
   void LineDone(const UndoLineOutcome &outcome) override {
-    log_.AppendLine(outcome.line);
+    if (!aheadLine_.empty() && outcome.line == aheadLine_) log_.CommitAhead();
+    else log_.AppendLine(outcome.line);  // over a line written ahead, if any
+    aheadLine_.clear();
     log_.SyncIfDue();
     host_.TextLogLineAdded(outcome.line);
     if (outcome.fault != UndoFault::None) {
@@ -57,6 +64,7 @@ class UndoPrinter : public UndoHost {
  private:
   CliHost &host_;
   RunLogFile &log_;
+  std::u16string aheadLine_;
 };
 
 std::u16string RunLogArgument(const std::string &argument) {
@@ -82,6 +90,10 @@ int RunUndo(const CliOptions &options) {
     logs.emplace_back();
     if (std::optional<std::u16string> error = ReadRunLog(RunLogArgument(argument), logs.back())) {
       PrintError(Text(*error) + " Nothing was undone.");
+      return 1;
+    }
+    if (!logs.back().isRunLog) {
+      PrintError(Text(logs.back().path) + " is not a run log. Nothing was undone.");
       return 1;
     }
   }

@@ -1,6 +1,8 @@
 // The run: a count pass that sizes the progress bar, a process pass that
 // decodes and renames, then the run log file.
 
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "control_characters.h"
@@ -19,7 +21,9 @@ class FolderWalk : public InvalidEscapeReporter {
 
  private:
   int64_t CountFolderFiles(const std::u16string &folder, bool recurse);
-  int64_t ProcessFolder(const std::u16string &folder, bool recurse);
+  int64_t ProcessFolder(const std::u16string &folder, bool recurse, bool listed = false);
+  // A folder of the walk that could not be opened or listed to its end.
+  void ReportUnreadableFolder(const std::u16string &folder, int error);
   // Decodes, renames or reports one entry; returns the name to walk into.
   std::u16string HandleEntry(const std::u16string &folder, const platform::FolderEntry &entry,
                              bool &found);
@@ -31,6 +35,16 @@ class FolderWalk : public InvalidEscapeReporter {
   RunHost &host_;
   int64_t progress_ = 0;
   int64_t progressMaximum_ = 0;
+  int64_t unreadableFolders_ = 0;
+  // The folders entered in this pass, by device and inode: a folder that a
+  // bind mount shows a second time is walked once, and its names are never
+  // decoded twice.
+  std::set<std::pair<uint64_t, uint64_t>> entered_;
+  bool FirstVisit(const std::u16string &folder) {
+    uint64_t device = 0, inode = 0;
+    if (!platform::FolderIdentity(folder, device, inode)) return true;
+    return entered_.emplace(device, inode).second;
+  }
   std::u16string currentEntryPath_;
 };
 
@@ -86,6 +100,7 @@ RunResult FolderWalk::Run() {
   }
 
   host_.SetStatus(u"Processing files...");
+  entered_.clear();
   progress_ = 0;
   progressMaximum_ = result.filesTotal;
   host_.SetProgress(progress_, progressMaximum_);
@@ -94,9 +109,10 @@ RunResult FolderWalk::Run() {
     // left after its first entry, ".", which never changes.
     for (size_t i = 0; i < host_.FolderCount(); ++i) {
       const std::u16string folder = ListedFolder(i);
-      if (!folder.empty()) result.found += ProcessFolder(folder, host_.RecurseSubfolders());
+      if (!folder.empty()) result.found += ProcessFolder(folder, host_.RecurseSubfolders(), true);
     }
   } catch (const EndOfNameDecodeError &error) {
+    result.unreadableFolders = unreadableFolders_;
     // The run ends here, but what it did so far is kept in its log file, and
     // the message names the entry.
     result.outcome = RunOutcome::EndOfNameError;
@@ -106,10 +122,11 @@ RunResult FolderWalk::Run() {
     return result;
   }
 
+  result.unreadableFolders = unreadableFolders_;
   host_.SetStatus(u"Saving log...");
   std::optional<std::u16string> saveError = engine_.FinishRunLog();
-  // A host that runs only with a run log hears of a failed write even when
-  // saving the whole log afterwards worked: its walk was cut short for it.
+  // A failed write stopped the walk: the host hears of it even when the
+  // file closed without a further error.
   result.stoppedForRunLog = engine_.stopForRunLog_;
   if (!saveError && engine_.stopForRunLog_) saveError = engine_.runLogWriteError_;
   if (saveError) {
@@ -126,6 +143,7 @@ RunResult FolderWalk::Run() {
 
 int64_t FolderWalk::CountFolderFiles(const std::u16string &folder, bool recurse) {
   int64_t count = 0;
+  if (!FirstVisit(folder)) return count;
   platform::FolderEnumeration enumeration(folder);
   platform::FolderEntry entry;
   while (enumeration.Next(entry)) {
@@ -139,7 +157,8 @@ int64_t FolderWalk::CountFolderFiles(const std::u16string &folder, bool recurse)
   return count;
 }
 
-int64_t FolderWalk::ProcessFolder(const std::u16string &folder, bool recurse) {
+int64_t FolderWalk::ProcessFolder(const std::u16string &folder, bool recurse, bool listed) {
+  if (!FirstVisit(folder)) return 0;
   host_.SetStatus(ShowControlCharacters(folder));
   // The folder is read in full before anything in it is renamed: an entry
   // renamed during the enumeration could otherwise come back under its new
@@ -149,6 +168,11 @@ int64_t FolderWalk::ProcessFolder(const std::u16string &folder, bool recurse) {
     platform::FolderEnumeration enumeration(folder);
     platform::FolderEntry entry;
     while (enumeration.Next(entry)) entries.push_back(std::move(entry));
+    // A listed folder that does not exist is the host's to tell (the window
+    // shows its list, kestrin-cli checks its arguments); any other folder
+    // that cannot be read is told here, and the walk goes on.
+    const int error = enumeration.Error();
+    if (error != 0 && !(listed && !platform::FolderExists(folder))) ReportUnreadableFolder(folder, error);
   }
 
   int64_t found = 0;
@@ -186,6 +210,8 @@ std::u16string FolderWalk::HandleEntry(const std::u16string &folder,
   std::u16string renamedLine;
   if (std::u16string reason = RefusedTargetNameReason(decoded); !reason.empty()) {
     failure = std::move(reason);
+  } else if (std::u16string unloggable = UnloggablePathReason(folder, name); !unloggable.empty()) {
+    failure = std::move(unloggable);  // no rename that its log could not undo
   } else {
     renamedLine = RenamedLine(folder, name, decoded);
     engine_.WriteRenameAhead(&host_, renamedLine);
@@ -201,6 +227,15 @@ std::u16string FolderWalk::HandleEntry(const std::u16string &folder,
   engine_.AddTextLine(&host_, ErrorRenamingLine(folder, name, decoded));
   host_.RenameFailed(folder + name, decoded, *failure);
   return name;
+}
+
+void FolderWalk::ReportUnreadableFolder(const std::u16string &folder, int error) {
+  ++unreadableFolders_;
+  const std::u16string reason = platform::ErrorText(error);
+  const std::u16string shown = ShowControlCharacters(u"Cannot read folder \"" + folder + u"\". " + reason);
+  AddLogEntry(MakeLogRecord(shown, {}, {}, {}, LogEntryKind::Message));
+  engine_.AddTextLine(&host_, shown);
+  host_.FolderUnreadable(folder, reason);
 }
 
 void FolderWalk::ReportInvalidEscape(const std::u16string &message) {

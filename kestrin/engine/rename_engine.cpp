@@ -25,18 +25,20 @@ void RenameEngine::AddTextLine(RunHost *host, std::u16string line, bool writtenA
   if (runLog_.IsOpen() && !runLogWriteError_) {
     if (writtenAhead) runLog_.CommitAhead();
     else runLogWriteError_ = runLog_.AppendLine(line);
-    if (runLogWriteError_ && host && host->RunsOnlyWithRunLog()) stopForRunLog_ = true;
+    if (runLogWriteError_) stopForRunLog_ = true;
   }
   if (host) host->TextLogLineAdded(line);
 }
 
 // A rename's line reaches the file before the rename is made: a process
 // killed between the two has then logged a rename it may not have made, which
-// an undo reports as gone, rather than made a rename it has not logged.
-void RenameEngine::WriteRenameAhead(RunHost *host, const std::u16string &line) {
+// an undo knows as never carried out, rather than made a rename it has not
+// logged. A write that fails stops the run there, whatever the host: the
+// rename it was for, and every later one, is not made.
+void RenameEngine::WriteRenameAhead(RunHost *, const std::u16string &line) {
   if (!runLog_.IsOpen() || runLogWriteError_) return;
   runLogWriteError_ = runLog_.WriteAhead(line);
-  if (runLogWriteError_ && host && host->RunsOnlyWithRunLog()) stopForRunLog_ = true;
+  if (runLogWriteError_) stopForRunLog_ = true;
 }
 
 // The start of a run: its own dated file in the log folder, which
@@ -54,21 +56,16 @@ std::optional<std::u16string> RenameEngine::OpenRunLog() {
 }
 
 // The save step of a run ("Saving log..."): the file already holds every
-// line; it is pushed to the disk and closed. When it could not be made at the
-// start, or a write to it failed, the whole text log is saved as before.
+// line; it is pushed to the disk and closed. When a write to it failed, the
+// run stopped there and the file ends at its last whole line, which is
+// where it is left: writing it anew on the disk that refused a line could
+// only lose what it holds. When it could not be made at the start, the whole
+// text log is saved as before.
 std::optional<std::u16string> RenameEngine::FinishRunLog() {
   if (runLog_.IsOpen()) {
-    const bool whole = !runLog_.Error();
     const std::optional<std::u16string> error = runLog_.Close();
-    if (!error) {
-      savedSize_ = runLog_.Size();
-      return std::nullopt;
-    }
-    if (whole) return error;  // written whole, but not known to be on the disk
-    uint64_t size = 0;
-    std::optional<std::u16string> saveError = textLog_.SaveToFile(logFileName_, &size);
-    if (!saveError) savedSize_ = size;
-    return saveError;
+    if (!error) savedSize_ = runLog_.Size();
+    return error;
   }
   return SaveRunLog();
 }
@@ -150,6 +147,19 @@ std::u16string RefusedTargetNameReason(const std::u16string &name) {
 }
 
 bool IsRefusedTargetName(const std::u16string &name) { return !RefusedTargetNameReason(name).empty(); }
+
+std::u16string UnloggablePathReason(const std::u16string &folder, const std::u16string &name) {
+  for (const std::u16string *part : {&folder, &name})
+    for (const char16_t unit : *part) {
+      if (!IsControlCharacter(unit) && !IsC1ControlCharacter(unit)) continue;
+      static constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
+      std::u16string reason = u"the path holds the control character U+00";
+      reason += kHexDigits[unit >> 4];
+      reason += kHexDigits[unit & 0xF];
+      return reason + u", which its run log line cannot name exactly";
+    }
+  return {};
+}
 
 std::optional<std::u16string> RenameInFolder(const std::u16string &folder,
                                              const std::u16string &from,

@@ -20,22 +20,26 @@ enum class RunOutcome {
   Completed,       // status ends as "Found: N files."
   EndOfNameError,  // a name ended inside an escape; errorMessage holds the text
   LogSaveFailed,   // the run log file could not be written; errorMessage says why
-                   // (for a host that runs only with a run log, the run may have
-                   // stopped early or not started for it)
+                   // (the walk stopped at the failed write, or, for a host that
+                   // runs only with a run log, the run did not start)
 };
 
 struct RunResult {
   RunOutcome outcome = RunOutcome::Completed;
   int64_t filesTotal = 0;  // files counted by the count pass
   int64_t found = 0;       // entries whose decoded name differed
+  // Folders the walk could not open or list (each told to the host with
+  // RunHost::FolderUnreadable and logged as a message line).
+  int64_t unreadableFolders = 0;
   // For the error box: the end-of-name message followed by the entry's full
   // path, or the save error.
   std::u16string errorMessage;
   // EndOfNameError only: set if the text log of the run so far could not be
   // saved either.
   std::optional<std::u16string> logSaveError;
-  // LogSaveFailed for a host that runs only with a run log: the run did not
-  // start (nothing renamed), or its walk stopped at a failed write.
+  // LogSaveFailed: the run did not start for want of its run log file
+  // (nothing renamed; only a host that runs only with one), or its walk
+  // stopped at a failed write to it (any host).
   bool notStarted = false;
   bool stoppedForRunLog = false;
 };
@@ -129,6 +133,13 @@ class RenameEngine {
 bool IsRefusedTargetName(const std::u16string &name);
 // Why the name is refused, in words, or "" when it is not.
 std::u16string RefusedTargetNameReason(const std::u16string &name);
+
+// Why a rename of folder + name cannot be made although its new name is
+// allowed, in words, or "": its run log line would not name the entry
+// exactly. A control character (C0 or C1) in the folder's path or in the
+// name is written as its visible symbol and the line is marked inexact, so
+// nothing could undo the rename from its log; the run refuses it instead.
+std::u16string UnloggablePathReason(const std::u16string &folder, const std::u16string &name);
 
 // Renames folder + from to folder + to, never replacing anything, unless the
 // new name is refused. Returns nothing on success, else why it failed.

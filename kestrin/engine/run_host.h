@@ -49,9 +49,10 @@ class RunHost {
   virtual void TextLogLineAdded(const std::u16string &line) = 0;
 
   // True for a host that renames nothing without a record: when the run log
-  // file cannot be created the run does not start, and when a write to it
-  // fails the walk stops as if Stop were pressed (RunOutcome::LogSaveFailed
-  // either way). The window keeps its run going and reports at the end.
+  // file cannot be created the run does not start (RunOutcome::LogSaveFailed).
+  // The window runs without one and reports at the end. For every host, a
+  // write to the run log file that fails stops the walk there, as if Stop
+  // were pressed: no rename is made without its line on the disk.
   virtual bool RunsOnlyWithRunLog() { return false; }
 
   // A rename of the run that failed or was refused, told just after its
@@ -59,6 +60,11 @@ class RunHost {
   // why, in words ("File exists", a refused name's rule, ...).
   virtual void RenameFailed(const std::u16string & /*path*/, const std::u16string & /*newName*/,
                             const std::u16string & /*reason*/) {}
+
+  // A folder the walk could not open or list to its end (its path, and why
+  // in words), told just after the message line that logs it: "Cannot read
+  // folder "<path>". <reason>". The walk goes on with the next folder.
+  virtual void FolderUnreadable(const std::u16string & /*folder*/, const std::u16string & /*reason*/) {}
 };
 
 }  // namespace kestrin

@@ -30,9 +30,28 @@ std::optional<std::u16string> RunLogFile::AppendLine(const std::u16string &line)
 
 std::optional<std::u16string> RunLogFile::Write(std::string_view bytes) {
   ahead_ = 0;
-  std::optional<std::u16string> error = WriteAt(bytes);
-  if (!error) size_ += bytes.size();
+  uint64_t wholeLines = 0;
+  std::optional<std::u16string> error = WriteAt(bytes, &wholeLines);
+  size_ += error ? wholeLines : bytes.size();
   return error;
+}
+
+// A failed write never leaves a cut line behind: a reader would take the
+// part of a "Renamed: " line for a rename of another name. written bytes of
+// the write reached the file; the file keeps what precedes it and, when
+// asked, the whole lines among those bytes, and is cut there.
+uint64_t RunLogFile::KeepWholeLines(std::string_view bytes, uint64_t written, bool keepWholeLines) {
+  uint64_t kept = 0;
+  if (keepWholeLines && written > 0) {
+    const std::string_view::size_type lineEnd = bytes.substr(0, written).rfind('\n');
+    if (lineEnd != std::string_view::npos) kept = lineEnd + 1;
+  }
+  extent_ = std::max(extent_, size_ + written);
+  const uint64_t counted = size_;
+  size_ += kept;
+  CutToSize();
+  size_ = counted;
+  return kept;
 }
 
 std::optional<std::u16string> RunLogFile::WriteAhead(const std::u16string &line) {
@@ -126,29 +145,43 @@ std::optional<std::u16string> RunLogFile::Open(const std::u16string &path, Mode 
   extent_ = size_;
   if (mode == Mode::CreateNew) {
     // The new name itself must survive a power cut too: sync the folder once.
+    // A folder that cannot be synced may lose the file with everything in
+    // it: that is an error of the file, and the file is taken back.
     const std::string::size_type slash = native.rfind('/');
     const std::string folder = slash == 0 ? "/" : native.substr(0, slash);
     const int folderDescriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderDescriptor >= 0) {
-      fsync(folderDescriptor);
+      const int synced = fsync(folderDescriptor);
+      const int error = errno;
       close(folderDescriptor);
+      if (synced != 0 && error != EINVAL && error != EROFS) {
+        close(descriptor);
+        handle_ = -1;
+        unlink(native.c_str());
+        std::optional<std::u16string> text = u"Cannot sync folder \"" + platform::FromNativeName(folder) + u"\". " +
+                                             platform::ErrorText(error);
+        return text;
+      }
     }
   }
   return std::nullopt;
 }
 
-std::optional<std::u16string> RunLogFile::WriteAt(std::string_view bytes) {
+std::optional<std::u16string> RunLogFile::WriteAt(std::string_view bytes, uint64_t *wholeLines) {
   if (error_) return error_;
   if (!IsOpen()) return Fail(u"Cannot write file", EBADF);
   uint64_t at = size_;
-  while (!bytes.empty()) {
-    const ssize_t written = pwrite(static_cast<int>(handle_), bytes.data(), bytes.size(), static_cast<off_t>(at));
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return Fail(u"Cannot write file", errno);
+  for (std::string_view rest = bytes; !rest.empty();) {
+    const ssize_t written = pwrite(static_cast<int>(handle_), rest.data(), rest.size(), static_cast<off_t>(at));
+    if (written <= 0) {
+      if (written < 0 && errno == EINTR) continue;
+      const int error = written < 0 ? errno : EIO;
+      const uint64_t kept = KeepWholeLines(bytes, at - size_, wholeLines != nullptr);
+      if (wholeLines) *wholeLines = kept;
+      return Fail(u"Cannot write file", error);
     }
     at += static_cast<uint64_t>(written);
-    bytes.remove_prefix(static_cast<size_t>(written));
+    rest.remove_prefix(static_cast<size_t>(written));
     unsynced_ = true;
   }
   extent_ = std::max(extent_, at);

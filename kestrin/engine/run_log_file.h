@@ -34,7 +34,9 @@ class RunLogFile {
   uint64_t Size() const { return size_; }
 
   // Writes the bytes whole. After a failure the file takes nothing more and
-  // every later call returns the first error.
+  // every later call returns the first error, and the file is cut back to
+  // its last whole line: the whole lines this write got onto the disk are
+  // kept (and counted), a part of a line never is.
   std::optional<std::u16string> Write(std::string_view bytes);
   // One line of the text log (EncodeLogLine) followed by CR LF.
   std::optional<std::u16string> AppendLine(const std::u16string &line);
@@ -65,7 +67,13 @@ class RunLogFile {
   // An Open that failed: the error text, kept nowhere, as no file failed.
   std::optional<std::u16string> OpenFailed(int systemError);
   // Writes bytes at offset size_ (Write counts them, WriteAhead does not).
-  std::optional<std::u16string> WriteAt(std::string_view bytes);
+  // On a failure, wholeLines (when given) receives how many of the bytes
+  // up to and including the last line end were written, and the file is cut
+  // back to size_ plus that many.
+  std::optional<std::u16string> WriteAt(std::string_view bytes, uint64_t *wholeLines = nullptr);
+  // A write that failed after written of its bytes: the whole lines among
+  // them are kept when keepWholeLines, the rest of the file is cut off.
+  uint64_t KeepWholeLines(std::string_view bytes, uint64_t written, bool keepWholeLines);
   // Cuts the file back to size_.
   void CutToSize();
 

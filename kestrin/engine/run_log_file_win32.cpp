@@ -45,7 +45,7 @@ std::optional<std::u16string> RunLogFile::Open(const std::u16string &path, Mode 
   return std::nullopt;
 }
 
-std::optional<std::u16string> RunLogFile::WriteAt(std::string_view bytes) {
+std::optional<std::u16string> RunLogFile::WriteAt(std::string_view bytes, uint64_t *wholeLines) {
   if (error_) return error_;
   if (!IsOpen()) return Fail(u"Cannot write file", ERROR_INVALID_HANDLE);
   LARGE_INTEGER at{};
@@ -54,16 +54,18 @@ std::optional<std::u16string> RunLogFile::WriteAt(std::string_view bytes) {
   if (!SetFilePointerEx(Handle(handle_), at, nullptr, FILE_BEGIN))
     return Fail(u"Cannot write file", static_cast<int>(GetLastError()));
   uint64_t end = size_;
-  while (!bytes.empty()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 20));
+  for (std::string_view rest = bytes; !rest.empty();) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(rest.size(), 1u << 20));
     DWORD written = 0;
-    if (!WriteFile(Handle(handle_), bytes.data(), chunk, &written, nullptr) || written == 0) {
+    if (!WriteFile(Handle(handle_), rest.data(), chunk, &written, nullptr) || written == 0) {
       DWORD error = GetLastError();
       if (error == ERROR_SUCCESS) error = ERROR_WRITE_FAULT;
+      const uint64_t kept = KeepWholeLines(bytes, end - size_, wholeLines != nullptr);
+      if (wholeLines) *wholeLines = kept;
       return Fail(u"Cannot write file", static_cast<int>(error));
     }
     end += written;
-    bytes.remove_prefix(written);
+    rest.remove_prefix(written);
     unsynced_ = true;
   }
   extent_ = std::max(extent_, end);

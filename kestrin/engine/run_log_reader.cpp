@@ -1,6 +1,10 @@
 #include "run_log_reader.h"
 
+#include <algorithm>
 #include <cerrno>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include <cstdio>
 
 #include "platform/file_system.h"
@@ -39,7 +43,13 @@ bool HoldsCharacterNoNameCanHold(std::u16string_view name) {
 }  // namespace
 
 bool EntryExists(const std::u16string &path) {
+#ifdef _WIN32
   return platform::FileExists(path) || platform::FolderExists(path);
+#else
+  // One look whatever the kind: an undo asks this for every name of a line.
+  struct stat info;
+  return lstat(platform::ToNativeName(path).c_str(), &info) == 0;
+#endif
 }
 
 std::optional<LoggedRename> ParseRenamedLine(const std::u16string &line, bool exact) {
@@ -61,38 +71,93 @@ std::optional<LoggedRename> ParseRenamedLine(const std::u16string &line, bool ex
     }
     rename.splits.push_back(std::move(split));
   }
-  if (rename.folder.empty() || !platform::IsFullPath(rename.folder) || rename.splits.empty())
+  if (rename.folder.empty() || !platform::IsFullPath(rename.folder.str()) || rename.splits.empty())
     rename.exact = false;
+  if (rename.exact && rename.splits.size() == 1) {
+    const RenameSplit &split = rename.splits.front();
+    if (line.size() == kRenamedHead.size() + rename.folder.size() + split.name.size() + kArrow.size() +
+                           split.newName.size())
+      std::u16string().swap(rename.line);  // Line() gives it back from its parts
+  }
   return rename;
+}
+
+std::u16string LoggedRename::Line() const {
+  if (!line.empty() || splits.size() != 1) return line;
+  return std::u16string(kRenamedHead) + folder.str() + splits.front().name + std::u16string(kArrow) +
+         splits.front().newName;
+}
+
+const std::u16string &SharedText::Empty() {
+  static const std::u16string empty;
+  return empty;
 }
 
 std::optional<std::u16string> ReadRunLog(const std::u16string &path, RunLogContent &content) {
   content = RunLogContent{path, {}};
   std::FILE *file = OpenForReading(path);
   if (!file) return u"Cannot open file \"" + path + u"\". " + platform::ErrorText(errno);
-  std::string bytes;
+
+  // Read in blocks, a line at a time: only the parsed lines are held.
+  size_t lineNumber = 0;
+  bool fileLines = false, anything = false;
+  const auto takeLine = [&](std::string_view bytes, bool cut) {
+    ++lineNumber;
+    if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
+    bool exact = true;
+    const std::u16string line = DecodeLogLine(bytes, exact);
+    if (cut) {
+      // A line the writer never finished: what it names may be any other
+      // entry ("x" of a cut "x y"), so nothing acts on it.
+      LoggedRename rename;
+      rename.lineNumber = lineNumber;
+      rename.line = line;
+      rename.exact = false;
+      rename.cut = true;
+      content.renames.push_back(std::move(rename));
+    } else if (std::optional<LoggedRename> rename = ParseRenamedLine(line, exact)) {
+      rename->lineNumber = lineNumber;
+      // A run's lines come folder by folder: each folder's text is kept once.
+      if (!content.renames.empty()) rename->folder.ShareWith(content.renames.back().folder);
+      content.renames.push_back(std::move(*rename));
+      fileLines = true;
+    } else if (line.starts_with(u"Found: ") || line.starts_with(u"Error renaming: ")) {
+      fileLines = true;
+    }
+  };
+  // As many places as the file has lines, so that the list never grows
+  // into twice the room it needs.
+  {
+    size_t lines = 0;
+    char counting[65536];
+    for (size_t got; (got = std::fread(counting, 1, sizeof counting, file)) > 0;)
+      lines += static_cast<size_t>(std::count(counting, counting + got, '\n'));
+    content.renames.reserve(lines + 1);
+    std::rewind(file);
+  }
+  std::string pending;
   char buffer[65536];
-  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, got);
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+    anything = true;
+    std::string_view block(buffer, got);
+    for (size_t end; (end = block.find('\n')) != std::string_view::npos; block.remove_prefix(end + 1)) {
+      if (pending.empty()) {
+        takeLine(block.substr(0, end), false);
+      } else {
+        pending.append(block.substr(0, end));
+        takeLine(pending, false);
+        pending.clear();
+      }
+    }
+    pending.append(block);
+  }
   const bool failed = std::ferror(file) != 0;
   const int error = errno;
   std::fclose(file);
   if (failed) return u"Cannot read file \"" + path + u"\". " + platform::ErrorText(error);
-
-  size_t lineNumber = 0;
-  for (size_t start = 0; start < bytes.size();) {
-    size_t end = bytes.find('\n', start);
-    const size_t next = end == std::string::npos ? bytes.size() : end + 1;
-    if (end == std::string::npos) end = bytes.size();
-    if (end > start && bytes[end - 1] == '\r') --end;
-    ++lineNumber;
-    bool exact = true;
-    const std::u16string line = DecodeLogLine(std::string_view(bytes).substr(start, end - start), exact);
-    if (std::optional<LoggedRename> rename = ParseRenamedLine(line, exact)) {
-      rename->lineNumber = lineNumber;
-      content.renames.push_back(std::move(*rename));
-    }
-    start = next;
-  }
+  if (!pending.empty()) takeLine(pending, true);
+  if (content.renames.size() < content.renames.capacity() / 2) content.renames.shrink_to_fit();
+  content.isRunLog = !anything || fileLines;
   return std::nullopt;
 }
 
@@ -100,7 +165,7 @@ RenameResolution ResolveRename(const LoggedRename &rename,
                                const std::function<bool(const std::u16string &)> &exists,
                                const RenameSplit **split) {
   *split = nullptr;
-  if (!rename.exact) return RenameResolution::NotExact;
+  if (!rename.exact || rename.cut) return RenameResolution::NotExact;
   if (rename.splits.size() == 1) {
     *split = &rename.splits.front();
     return exists(rename.folder + rename.splits.front().newName) ? RenameResolution::Resolved
@@ -120,7 +185,12 @@ RenameResolution ResolveRename(const LoggedRename &rename,
 std::optional<std::u16string> LoadRunLogRecords(const std::u16string &path, std::vector<TLogRecord> &records) {
   RunLogContent content;
   if (std::optional<std::u16string> error = ReadRunLog(path, content)) return error;
-  for (const LoggedRename &rename : content.renames) {
+  for (auto line = content.renames.rbegin(); line != content.renames.rend(); ++line) {
+    const LoggedRename &rename = *line;
+    if (rename.cut) {
+      records.push_back(MakeLogRecord(u"Not loaded: cut line: " + rename.Line(), {}, {}, {}, LogEntryKind::Message));
+      continue;
+    }
     const RenameSplit *split = nullptr;
     RenameResolution resolution = ResolveRename(rename, EntryExists, &split);
     if (resolution == RenameResolution::Gone && rename.splits.size() > 1) {
@@ -136,7 +206,7 @@ std::optional<std::u16string> LoadRunLogRecords(const std::u16string &path, std:
       const std::u16string why = resolution == RenameResolution::NotExact
                                      ? u"Not loaded: the line cannot name its files exactly: "
                                      : u"Not loaded: the line can be read in more than one way: ";
-      records.push_back(MakeLogRecord(why + rename.line, {}, {}, {}, LogEntryKind::Message));
+      records.push_back(MakeLogRecord(why + rename.Line(), {}, {}, {}, LogEntryKind::Message));
       continue;
     }
     if (!split) split = &rename.splits.front();  // the only split: its entry has gone

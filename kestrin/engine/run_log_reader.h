@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,11 +22,39 @@ struct RenameSplit {
   std::u16string newName;  // the name after it
 };
 
+// A text that many lines hold alike (the folder of a run's lines), kept once
+// for all of them.
+class SharedText {
+ public:
+  SharedText() = default;
+  SharedText(std::u16string text) : text_(std::make_shared<const std::u16string>(std::move(text))) {}
+  const std::u16string &str() const { return text_ ? *text_ : Empty(); }
+  operator const std::u16string &() const { return str(); }
+  bool empty() const { return str().empty(); }
+  size_t size() const { return str().size(); }
+  // Holds other's copy when the two are the same text.
+  void ShareWith(const SharedText &other) {
+    if (other.text_ && other.text_ != text_ && str() == other.str()) text_ = other.text_;
+  }
+  friend std::u16string operator+(const SharedText &text, const std::u16string &more) { return text.str() + more; }
+  friend bool operator==(const SharedText &text, const std::u16string &other) { return text.str() == other; }
+
+ private:
+  static const std::u16string &Empty();
+  std::shared_ptr<const std::u16string> text_;
+};
+
 // One "Renamed: " line: folder + name + " -> " + new name.
 struct LoggedRename {
   size_t lineNumber = 0;  // 1-based, in its file
-  std::u16string line;    // the line as read (without a marker)
-  std::u16string folder;  // up to and including the last path delimiter
+  // The line as read (without a marker), kept only for a line that Line()
+  // could not give back from its parts (not exact, cut, or read in other
+  // than one way): a log of 100,000 renames is held whole by --undo.
+  std::u16string line;
+  // The line as read: line, or for a plain line "Renamed: " + folder + name
+  // + " -> " + new name.
+  std::u16string Line() const;
+  SharedText folder;  // up to and including the last path delimiter
   // Every way the rest can be cut at a " -> ". Names cannot hold a path
   // delimiter, so the folder part is certain, but a name can hold " -> ":
   // then there is more than one way, and the disk decides (ResolveRename).
@@ -35,14 +64,23 @@ struct LoggedRename {
   // name holds a character no Windows name can hold, which is what the code
   // page's "?" stands in for in older logs.
   bool exact = true;
+  // The file's last line, without a line end: every line the writer writes
+  // ends with one, so this one was cut short (a write that never finished).
+  // Whatever it holds, it is never acted on. line holds what was read.
+  bool cut = false;
 };
 
 struct RunLogContent {
   std::u16string path;
-  std::vector<LoggedRename> renames;  // in file order, oldest first
+  // In file order, oldest first; a cut last line comes last, with cut set.
+  std::vector<LoggedRename> renames;
+  // False for a file that holds something, but no line a run log holds
+  // ("Renamed: ", "Found: ", "Error renaming: "): not a run log at all.
+  bool isRunLog = true;
 };
 
-// Reads a run log file (CR LF or LF line ends). Returns the error text when
+// Reads a run log file (CR LF or LF line ends). A last line without a line
+// end is a cut line (LoggedRename::cut), whatever it starts with. Returns the error text when
 // the file cannot be read: Cannot open file "<path>". <system reason>.
 std::optional<std::u16string> ReadRunLog(const std::u16string &path, RunLogContent &content);
 
@@ -53,7 +91,7 @@ enum class RenameResolution {
   Resolved,   // exactly one split names an entry that exists: *split
   Gone,       // no split's new name exists
   Ambiguous,  // several do: the line cannot say which rename it was
-  NotExact,   // the line cannot name the files exactly
+  NotExact,   // the line cannot name the files exactly (or it is cut)
 };
 
 // Which split of the line names what is on disk now. exists(path) says
@@ -65,8 +103,10 @@ RenameResolution ResolveRename(const LoggedRename &rename,
                                const RenameSplit **split);
 
 // What "File > Open Run Log..." adds to the log view: each "Renamed: " line
-// of the file, oldest first, as a renamed line (folder, name before, name
-// after, icon 0), so that "Undo/Do This Rename" undoes it. A line whose
+// of the file, newest first (so that undoing the lines in the order shown
+// takes an entry back before the folder it lies in), as a renamed line (folder, name before, name
+// after, icon 0), so that "Undo/Do This Rename" undoes it. A cut last line
+// becomes a message line with the error icon ("Not loaded: cut line: "). A line whose
 // names hold " -> " is read the way the disk confirms (the entry under its
 // new name, or else under its old one); a line that stays ambiguous, or that
 // cannot name the files exactly, becomes a message line with the error icon

@@ -1,10 +1,14 @@
 #include "run_log_undo.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <system_error>
 #ifdef _WIN32
 #include <windows.h>
@@ -33,19 +37,25 @@ fs::path FileSystemPath(const std::u16string &path) {
 }
 
 // Calls visit with every folder above path, the nearest first.
+// The paths are views into path: nothing is copied for a folder looked at.
 template <typename Visit>
-bool AnyAncestorOrSelf(const std::u16string &path, Visit visit) {
+bool AnyAncestorOrSelf(std::u16string_view path, Visit visit) {
   if (visit(path)) return true;
   for (size_t at = path.size(); at-- > 1;)
     if (platform::IsPathDelimiter(path[at]) && visit(path.substr(0, at))) return true;
   return false;
 }
 
+size_t PathHash(std::u16string_view path) { return std::hash<std::u16string_view>{}(path); }
+
 // The disk an undo works on: the real one, or a picture of it.
 class UndoDisk {
  public:
   virtual ~UndoDisk() = default;
   virtual bool Exists(const std::u16string &path) = 0;
+  // True when Rename itself tells a missing source (SourceGone) and a taken
+  // target (TargetExists), so that neither needs a look of its own first.
+  virtual bool RenameTellsWhatIsMissing() const { return false; }
   // 0, or the fault and the reason.
   virtual UndoFault Rename(const std::u16string &from, const std::u16string &to, std::u16string &reason) = 0;
 };
@@ -53,6 +63,7 @@ class UndoDisk {
 class RealDisk : public UndoDisk {
  public:
   bool Exists(const std::u16string &path) override { return EntryExists(path); }
+  bool RenameTellsWhatIsMissing() const override { return true; }
   UndoFault Rename(const std::u16string &from, const std::u16string &to, std::u16string &reason) override {
     const int error = platform::RenameWithoutReplacing(from, to);
     if (error == 0) return UndoFault::None;
@@ -72,16 +83,41 @@ class RealDisk : public UndoDisk {
 // that a rename moved an entry to maps to where that entry really is; each
 // path it moved away from maps to nothing. A path is looked up by its
 // nearest mapped folder, so a renamed folder carries everything in it.
+//
+// A log of 100,000 renames would map 200,000 paths, most of which nothing
+// looks up again: a file renamed once, in a folder no line renames. Such a
+// path is not kept. A path is kept when another line looks at it or below
+// it, or when a folder above it is renamed by some line (which would carry
+// it to where another line may look).
 class SimulatedDisk : public UndoDisk {
  public:
+  explicit SimulatedDisk(const std::vector<RunLogContent> &logs) {
+    std::vector<size_t> seen;  // the paths one line looks at, each once
+    for (const RunLogContent &log : logs)
+      for (const LoggedRename &rename : log.renames) {
+        seen.clear();
+        for (const RenameSplit &split : rename.splits)
+          for (const std::u16string *name : {&split.name, &split.newName}) {
+            const std::u16string path = rename.folder + *name;
+            lookers_[PathHash(path)] |= kRenamed;
+            AnyAncestorOrSelf(path, [&](std::u16string_view part) {
+              const size_t hash = PathHash(part);
+              if (std::find(seen.begin(), seen.end(), hash) == seen.end()) seen.push_back(hash);
+              return false;
+            });
+          }
+        for (const size_t hash : seen) ++lookers_[hash];
+      }
+  }
+
   bool Exists(const std::u16string &path) override {
     const std::optional<std::u16string> real = RealPath(path);
     return real && EntryExists(*real);
   }
+  // The caller has found from there and to free.
   UndoFault Rename(const std::u16string &from, const std::u16string &to, std::u16string &) override {
     const std::optional<std::u16string> real = RealPath(from);
-    if (!real || !EntryExists(*real)) return UndoFault::SourceGone;
-    if (Exists(to)) return UndoFault::TargetExists;
+    if (!real) return UndoFault::SourceGone;
     // What was below the target is gone with it; what was below the source
     // moves along.
     EraseBelow(to);
@@ -91,16 +127,42 @@ class SimulatedDisk : public UndoDisk {
       moved.emplace_back(to + it->first.substr(from.size()), std::move(it->second));
       it = moved_.erase(it);
     }
-    for (auto &entry : moved) moved_[entry.first] = std::move(entry.second);
-    moved_[to] = *real;
-    moved_[from] = std::nullopt;
+    for (auto &entry : moved) Map(entry.first, std::move(entry.second));
+    Map(to, *real);
+    Map(from, std::nullopt);
     return UndoFault::None;
   }
 
  private:
+  void Map(const std::u16string &path, std::optional<std::u16string> real) {
+    if (!LookedAtAgain(path)) {
+      moved_.erase(path);
+      return;
+    }
+    keyHashes_.insert(PathHash(path));
+    moved_.insert_or_assign(path, std::move(real));
+  }
+  // False for a path only the line at hand looks at, below no folder that a
+  // line renames. (A hash shared by chance only keeps a path needlessly.)
+  bool LookedAtAgain(const std::u16string &path) const {
+    const auto lookers = lookers_.find(PathHash(path));
+    if (lookers == lookers_.end() || (lookers->second & ~kRenamed) > 1) return true;
+    bool belowRenamed = false;
+    AnyAncestorOrSelf(path, [&](std::u16string_view part) {
+      if (part.size() == path.size()) return false;
+      const auto found = lookers_.find(PathHash(part));
+      belowRenamed = found != lookers_.end() && (found->second & kRenamed) != 0;
+      return belowRenamed;
+    });
+    return belowRenamed;
+  }
+  // Most paths, and most of their folders, were never mapped: their hash is
+  // not among the keys', which a lookup in the ordered map would take many
+  // comparisons of long common beginnings to find out.
   std::optional<std::u16string> RealPath(const std::u16string &path) const {
     std::optional<std::u16string> result = path;
-    AnyAncestorOrSelf(path, [&](const std::u16string &folder) {
+    AnyAncestorOrSelf(path, [&](std::u16string_view folder) {
+      if (!keyHashes_.contains(PathHash(folder))) return false;
       const auto it = moved_.find(folder);
       if (it == moved_.end()) return false;
       result = it->second ? std::optional(*it->second + path.substr(folder.size())) : std::nullopt;
@@ -114,7 +176,14 @@ class SimulatedDisk : public UndoDisk {
       it = moved_.erase(it);
   }
 
-  std::map<std::u16string, std::optional<std::u16string>> moved_;
+  std::map<std::u16string, std::optional<std::u16string>, std::less<>> moved_;
+  // The hash of every path ever mapped (erased ones too: a false hit costs
+  // one lookup).
+  std::unordered_set<size_t> keyHashes_;
+  // For each path (by hash) that lines look at, or below, how many lines do;
+  // kRenamed set for a path some line renames from or to.
+  static constexpr uint32_t kRenamed = 0x80000000u;
+  std::unordered_map<size_t, uint32_t> lookers_;
 };
 
 // Names that an undo may no longer take as its own: the name a line would
@@ -125,7 +194,8 @@ class BlockedNames {
  public:
   void Add(const std::u16string &path) { names_.insert(path); }
   bool Covers(const std::u16string &path) const {
-    return AnyAncestorOrSelf(path, [&](const std::u16string &folder) { return names_.count(folder) > 0; });
+    if (names_.empty()) return false;
+    return AnyAncestorOrSelf(path, [&](std::u16string_view folder) { return names_.find(folder) != names_.end(); });
   }
   void Moved(const std::u16string &from, const std::u16string &to) {
     const std::u16string below = from + platform::kPathDelimiter;
@@ -138,7 +208,7 @@ class BlockedNames {
   }
 
  private:
-  std::set<std::u16string> names_;
+  std::set<std::u16string, std::less<>> names_;
 };
 
 UndoCounts Undo(const std::vector<RunLogContent> &logs, UndoDisk &disk, bool testMode, UndoHost *host) {
@@ -152,8 +222,44 @@ UndoCounts Undo(const std::vector<RunLogContent> &logs, UndoDisk &disk, bool tes
       UndoLineOutcome outcome;
       outcome.rename = &*rename;
       outcome.log = &log;
+      if (rename->cut) {
+        outcome.fault = UndoFault::CutLine;
+        outcome.reason = UndoFaultText(outcome.fault);
+        outcome.line = u"Cut line: " + rename->Line();
+        ++counts.faults[static_cast<size_t>(outcome.fault)];
+        if (host) host->LineDone(outcome);
+        continue;
+      }
+      // Never carried out: the new name is absent and exactly one old name
+      // is present (and not one a newer line failed to give back).
+      const auto neverCarriedOut = [&] {
+        const RenameSplit *present = nullptr;
+        int found = 0;
+        for (const RenameSplit &candidate : rename->splits)
+          if (exists(rename->folder + candidate.name)) ++found, present = &candidate;
+        if (found != 1 || blocked.Covers(rename->folder + present->name)) return false;
+        outcome = UndoLineOutcome{};
+        outcome.rename = &*rename;
+        outcome.log = &log;
+        outcome.neverCarriedOut = true;
+        outcome.line = u"Never carried out: " + rename->folder.str() + present->name + u" -> " + present->newName;
+        ++counts.undone;
+        ++counts.neverCarriedOut;
+        if (host) host->LineDone(outcome);
+        return true;
+      };
       const RenameSplit *split = nullptr;
-      switch (ResolveRename(*rename, exists, &split)) {
+      // On the real disk a line of one reading is not looked up first: the
+      // rename finds out itself whether the entry is there, as it does
+      // whether the old name is taken (it never replaces anything).
+      const bool renameDecides = disk.RenameTellsWhatIsMissing() && rename->exact && rename->splits.size() == 1;
+      RenameResolution resolution = RenameResolution::Resolved;
+      if (renameDecides) split = &rename->splits.front();
+      else resolution = ResolveRename(*rename, exists, &split);
+      if (renameDecides && blocked.Covers(rename->folder + split->newName) && !exists(rename->folder + split->newName))
+        resolution = RenameResolution::Gone;  // gone comes before blocked, as for a line looked up
+      if (resolution == RenameResolution::Gone && neverCarriedOut()) continue;
+      switch (resolution) {
         case RenameResolution::NotExact:
           outcome.fault = UndoFault::NotExact;
           break;
@@ -173,8 +279,14 @@ UndoCounts Undo(const std::vector<RunLogContent> &logs, UndoDisk &disk, bool tes
           if (blocked.Covers(from)) outcome.fault = UndoFault::Blocked;
           else if (std::u16string reason = RefusedTargetNameReason(split->name); !reason.empty())
             outcome.fault = UndoFault::Refused, outcome.reason = std::move(reason);
-          else if (disk.Exists(to)) outcome.fault = UndoFault::TargetExists;
+          else if (!renameDecides && disk.Exists(to)) outcome.fault = UndoFault::TargetExists;
+          else if (!testMode && host && !host->BeforeRename(RenamedLine(rename->folder, split->newName, split->name)))
+            return counts;  // not logged, so not made
           else outcome.fault = disk.Rename(from, to, outcome.reason);
+          // The line written ahead gives way to the one saying so.
+          if (renameDecides && outcome.fault == UndoFault::SourceGone && neverCarriedOut()) continue;
+          if (renameDecides && (outcome.fault == UndoFault::TargetExists || outcome.fault == UndoFault::SourceGone))
+            outcome.reason.clear();  // said as for a line looked up first
         }
         if (outcome.fault == UndoFault::None) {
           blocked.Moved(from, to);
@@ -188,7 +300,7 @@ UndoCounts Undo(const std::vector<RunLogContent> &logs, UndoDisk &disk, bool tes
         // Which names the line meant is not known: every name it could give
         // back is kept from older lines.
         for (const RenameSplit &candidate : rename->splits) blocked.Add(rename->folder + candidate.name);
-        outcome.line = u"Error renaming: " + rename->line.substr(std::u16string_view(u"Renamed: ").size());
+        outcome.line = u"Error renaming: " + rename->Line().substr(std::u16string_view(u"Renamed: ").size());
       }
       if (outcome.fault == UndoFault::None) ++counts.undone;
       else ++counts.faults[static_cast<size_t>(outcome.fault)];
@@ -210,6 +322,7 @@ const char16_t *UndoFaultText(UndoFault fault) {
     case UndoFault::Ambiguous: return u"the line can be read in more than one way";
     case UndoFault::Blocked: return u"a newer rename of that name was not undone";
     case UndoFault::Refused: return u"refused";
+    case UndoFault::CutLine: return u"cut line";
   }
   return u"";
 }
@@ -229,7 +342,7 @@ void SortNewestFirst(std::vector<RunLogContent> &logs) {
 }
 
 UndoCounts PlanUndo(const std::vector<RunLogContent> &logs, UndoHost *host) {
-  SimulatedDisk disk;
+  SimulatedDisk disk(logs);
   return Undo(logs, disk, true, host);
 }
 

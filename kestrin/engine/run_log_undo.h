@@ -14,7 +14,13 @@
 //    (Ambiguous): it is never guessed;
 //  - a newer line about the same entry was not undone (Blocked): what bears
 //    that name now is not the entry the older line renamed;
-//  - the system or the run's rules refuse the rename (Refused).
+//  - the system or the run's rules refuse the rename (Refused);
+//  - it is the file's cut last line (CutLine): the writer never finished it.
+//
+// A line whose new name is absent and whose old name is present was never
+// carried out (a run or an undo killed between writing the line and making
+// the rename): the entry is where the undo would put it, so the line counts
+// as undone already, and is reported as never carried out.
 
 #include <array>
 #include <cstddef>
@@ -25,8 +31,8 @@
 
 namespace kestrin {
 
-enum class UndoFault { None, TargetExists, SourceGone, NotExact, Ambiguous, Blocked, Refused };
-inline constexpr size_t kUndoFaultCount = 7;
+enum class UndoFault { None, TargetExists, SourceGone, NotExact, Ambiguous, Blocked, Refused, CutLine };
+inline constexpr size_t kUndoFaultCount = 8;
 
 // What happened to one line.
 struct UndoLineOutcome {
@@ -38,13 +44,17 @@ struct UndoLineOutcome {
   std::u16string line;
   // For a fault: why, in words ("target exists", the system's text, ...).
   std::u16string reason;
+  // No fault, nothing renamed: the line was never carried out, and line is
+  // "Never carried out: " folder, name, " -> ", new name.
+  bool neverCarriedOut = false;
   const LoggedRename *rename = nullptr;
   const RunLogContent *log = nullptr;
 };
 
 struct UndoCounts {
   size_t renames = 0;  // "Renamed: " lines met
-  size_t undone = 0;   // undone (in test mode: would be)
+  size_t undone = 0;   // undone (in test mode: would be), never carried out included
+  size_t neverCarriedOut = 0;
   std::array<size_t, kUndoFaultCount> faults{};
   size_t Failed() const { return renames - undone; }
 };
@@ -54,6 +64,15 @@ class UndoHost {
   virtual ~UndoHost() = default;
   // Read after every line; true ends the undo there.
   virtual bool StopRequested() { return false; }
+  // Called just before each rename with the line that will record it
+  // ("Renamed: " folder, new name, " -> ", name): a host that keeps a log
+  // writes it there first, so that an undo killed part-way has logged every
+  // rename it made. False when the line could not be written: the rename is
+  // not made and the undo ends there (no LineDone for that line). Otherwise
+  // LineDone follows, with the line for a rename made, or an "Error
+  // renaming: " line for one that failed, which takes the written line's
+  // place.
+  virtual bool BeforeRename(const std::u16string & /*line*/) { return true; }
   // Called once for every line, as it is dealt with, before the next.
   virtual void LineDone(const UndoLineOutcome &outcome) = 0;
 };

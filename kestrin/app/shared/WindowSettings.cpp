@@ -1,5 +1,7 @@
 #include "WindowSettings.h"
 
+#include <algorithm>
+
 #include "FolderListRules.h"
 #include "ProfileInteger.h"
 
@@ -63,22 +65,48 @@ void WriteWindowSettings(TSettingsTarget &target, const TWindowSettings &setting
   if (settings.DecodeUtf8Sequences || settings.DecodeUtf8Listed || target.ValueExists(SettingsSection, DecodeUtf8Key))
     target.WriteValue(SettingsSection, DecodeUtf8Key, flag(settings.DecodeUtf8Sequences));
   target.EraseSection(FolderListSection);
-  for (size_t n = 0; n < settings.Folders.size(); ++n)
-    target.WriteValue(FolderListSection, FolderKey(n), settings.Folders[n]);
+  size_t n = 0;
+  for (const std::vector<std::u16string> *list : {&settings.Folders, &settings.KeptFolders})
+    for (const std::u16string &path : *list) target.WriteValue(FolderListSection, FolderKey(n++), path);
 }
 
 std::vector<std::u16string> FoldersToList(const TWindowSettings &settings,
-                                          std::vector<std::u16string> &refusedMessages) {
+                                          std::vector<std::u16string> &refusedMessages,
+                                          std::vector<std::u16string> *kept) {
   std::vector<std::u16string> folders;
   for (const std::u16string &path : settings.Folders) {
-    if (FolderPathFault(path) == TFolderPathFault::TooLong)
-      refusedMessages.push_back(FolderRefusedMessage(path, TFolderPathFault::TooLong));
-    else
+    if (const TFolderPathFault fault = FolderPathFault(path); fault != TFolderPathFault::None) {
+      refusedMessages.push_back(FolderRefusedMessage(path, fault));
+      if (kept) kept->push_back(path);
+    } else {
       folders.push_back(path);
+    }
   }
   for (const std::u16string &path : settings.CutFolders)
     refusedMessages.push_back(FolderRefusedMessage(path, TFolderPathFault::TooLong));
   return folders;
+}
+
+}  // namespace kestrin
+
+namespace kestrin {
+
+namespace {
+// One axis: the length no more than the area's, then the start moved onto it.
+void ClampAxis(int32_t &start, int32_t &length, int32_t areaStart, int32_t areaLength) {
+  if (areaLength <= 0) return;  // no area to speak of: nothing to go by
+  if (length > areaLength) length = areaLength;
+  const int64_t lowest = areaStart;
+  const int64_t highest = int64_t{areaStart} + areaLength - std::max<int32_t>(length, 0);
+  start = static_cast<int32_t>(std::clamp<int64_t>(start, lowest, std::max(lowest, highest)));
+}
+}  // namespace
+
+TScreenRect ClampToWorkArea(const TScreenRect &frame, const TScreenRect &workArea) {
+  TScreenRect result = frame;
+  ClampAxis(result.Left, result.Width, workArea.Left, workArea.Width);
+  ClampAxis(result.Top, result.Height, workArea.Top, workArea.Height);
+  return result;
 }
 
 }  // namespace kestrin

@@ -45,7 +45,24 @@ struct TWindowSettings {
   // Values of the folder list cut short on reading: never listed, since a
   // cut path names another folder; the view tells the user.
   std::vector<std::u16string> CutFolders;
+  // Paths of the file's folder list that the window does not list (relative,
+  // holding a control character, too long): written back after the listed
+  // ones, so that the file keeps what the user put there.
+  std::vector<std::u16string> KeptFolders;
 };
+
+// A window's frame, or a screen's work area, in screen pixels.
+struct TScreenRect {
+  int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+  bool operator==(const TScreenRect &) const = default;
+};
+
+// The saved frame brought onto the work area of the screen it is shown on,
+// as desktop programs do: no wider or taller than the work area, and moved
+// (by as little as it takes) so that the whole frame lies on it. A frame on
+// the work area already stays as it is; a size of 0 or less is left to the
+// view's minimum size.
+TScreenRect ClampToWorkArea(const TScreenRect &frame, const TScreenRect &workArea);
 
 // Where the settings come from.
 class TSettingsSource {
@@ -71,16 +88,19 @@ class TSettingsTarget {
 // first missing or empty key.
 TWindowSettings ReadWindowSettings(TSettingsSource &source, const TWindowSettings &current);
 
-// The settings' folder list as the window takes it: the paths to add (the
-// view's AddFolder judges each and drops relative ones and those with
-// control characters silently), and in `refusedMessages` the refused-path
-// message of each path too long for the system or cut when it was read,
-// since either would name another folder.
+// The settings' folder list as the window takes it: the paths to add, and
+// in `refusedMessages` the refused-path message of each path the list
+// refuses (not a full path, holding a control character, too long for the
+// system) or that was cut when it was read, since each would name another
+// folder or none. The refused paths read whole go to `kept`, for the view to
+// write back at close (TWindowSettings::KeptFolders).
 std::vector<std::u16string> FoldersToList(const TWindowSettings &settings,
-                                          std::vector<std::u16string> &refusedMessages);
+                                          std::vector<std::u16string> &refusedMessages,
+                                          std::vector<std::u16string> *kept = nullptr);
 
 // Writes every setting in the file's order: the window's five values, the
-// options, then the folder list, whose section is erased first.
+// options, then the folder list (Folders, then KeptFolders), whose section
+// is erased first.
 void WriteWindowSettings(TSettingsTarget &target, const TWindowSettings &settings);
 
 }  // namespace kestrin

@@ -1,6 +1,8 @@
 // The window as the host of a run, and the log view with its commands.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
@@ -11,6 +13,8 @@
 
 #include "ModalDialogs.h"
 #include "WindowFixture.h"
+#include "run_log_reader.h"
+#include "run_log_undo.h"
 
 namespace {
 
@@ -342,6 +346,63 @@ TEST_F(FormMainRunTest, OpenRunLogLoadsEarlierRenamesThatCanBeUndone) {
   ASSERT_EQ(dialogs.MessageBoxes.size(), 1u) << dialogs.MessageBoxes[0].Text.toStdString() << dialogs.MessageBoxes[1].Text.toStdString();
   EXPECT_TRUE(dialogs.MessageBoxes[0].Text.startsWith(QStringLiteral("Cannot open file"))) << dialogs.MessageBoxes[0].Text.toStdString();
   EXPECT_EQ(Form->Log().Count(), 1);
+}
+
+// The run log folder on a small disk that fills up part-way through the
+// run: the run stops at the first line that cannot be written, the error box
+// names the log file, the log ends with a whole line, every rename made has
+// its line, and undoing that log brings the whole tree back.
+TEST_F(FormMainRunTest, FullLogDiskStopsTheRunAtTheFailedWrite) {
+  QDir().mkpath(LogFolder());
+  if (mount("kestrin-small", LogFolder().toUtf8().constData(), "tmpfs", 0, "size=8k") != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+  struct Unmount {
+    QString Folder;
+    ~Unmount() { umount2(Folder.toUtf8().constData(), MNT_DETACH); }
+  } unmount{LogFolder()};
+  const QString padding(40, u'p');
+  for (int i = 0; i < 255; ++i) Temp.MakeFile(QStringLiteral("tree/%1%20%2").arg(padding).arg(1000 + i));
+  int renamedWhenShown = -1;
+  TModalDialogs dialogs;
+  const auto renamedNow = [&] {
+    int renamed = 0;
+    for (const QString &name : QDir(Tree).entryList(QDir::Files)) renamed += !name.contains(u'%');
+    return renamed;
+  };
+  QTimer watch;  // what the disk holds while the error box is up
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (renamedWhenShown < 0 && QApplication::activeModalWidget()) renamedWhenShown = renamedNow();
+  });
+  watch.start(1);
+  Start();
+  watch.stop();
+
+  const QString logName = QString::fromStdU16String(Form->Engine().LogFileName());
+  ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
+  EXPECT_EQ(dialogs.MessageBoxes[0].Icon, QMessageBox::Critical);
+  EXPECT_TRUE(dialogs.MessageBoxes[0].Text.startsWith(QStringLiteral("Cannot write file \"%1\".").arg(logName)))
+      << dialogs.MessageBoxes[0].Text.toStdString();
+  const int renamed = renamedNow();
+  EXPECT_GT(renamed, 10);
+  EXPECT_LT(renamed, 255);  // the run did not go on without its record
+  // Seen while the box was up (when the watch got to run before the box was
+  // answered): nothing more was renamed after it came.
+  if (renamedWhenShown >= 0) {
+    EXPECT_EQ(renamedWhenShown, renamed);
+  }
+  EXPECT_EQ(Form->Log().Count(), renamed);
+  const QString text = RunLogText();
+  EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+  EXPECT_EQ(text.count(QStringLiteral("\r\n")), renamed);
+  EXPECT_EQ(text.count(QStringLiteral("Renamed: ")), renamed);
+
+  std::vector<kestrin::RunLogContent> logs(1);
+  ASSERT_FALSE(kestrin::ReadRunLog(logName.toStdU16String(), logs[0]));
+  struct : kestrin::UndoHost {
+    void LineDone(const kestrin::UndoLineOutcome &) override {}
+  } quiet;
+  EXPECT_EQ(kestrin::CarryOutUndo(logs, quiet).undone, size_t(renamed));
+  EXPECT_EQ(QDir(Tree).entryList(QDir::Files).filter(QStringLiteral("%20")).size(), 255);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -281,6 +282,25 @@ TEST_F(FormMainTest, HandWrittenSettingsGapsHexAndNarrowWidth) {
   EXPECT_EQ(ListedFolders(form), QStringList{QStringLiteral("/a/")});  // the gap ends the list
 }
 
+// A place saved on another monitor, or no place a screen has, brings the
+// window onto the screen's available area, never off it.
+TEST_F(FormMainTest, SavedPlaceOffTheScreenIsBroughtOntoIt) {
+  for (const char *window : {"Top=1100\nLeft=2600\nWidth=700\nHeight=500\n",
+                             "Top=99999\nLeft=99999\nWidth=99999\nHeight=99999\n",
+                             "Top=-32767\nLeft=-32767\nWidth=600\nHeight=400\n"}) {
+    Temp.MakeFile(QStringLiteral("kestrin.ini"), QByteArray("[Window]\n") + window);
+    TFormMain &form = OpenWindow();
+    const QRect area = form.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(QRect(form.pos(), form.size()))) << window << " at " << form.x() << "," << form.y() << " "
+                                                               << form.width() << "x" << form.height();
+    ASSERT_TRUE(form.close());
+  }
+  // A place on the screen stays as it was.
+  Temp.MakeFile(QStringLiteral("kestrin.ini"), "[Window]\nTop=30\nLeft=20\nWidth=600\nHeight=400\n");
+  TFormMain &form = OpenWindow();
+  EXPECT_EQ(QRect(form.pos(), form.size()), QRect(20, 30, 600, 400));
+}
+
 TEST_F(FormMainTest, UnwritableSettingsAreReportedAndTheWindowClosesAnyway) {
   // A folder that is a plain file: no one can write there, root included.
   const QString blocked = Temp.MakeFile(QStringLiteral("not-a-folder")) + QStringLiteral("/kestrin.ini");
@@ -305,22 +325,34 @@ TEST_F(FormMainTest, FolderColumnFillsTheViewAtAnyWidth) {
   }
 }
 
-TEST_F(FormMainTest, SettingsEntriesThatAreNotFullPathsOrHoldControlCharactersAreSkipped) {
+// Entries the list refuses are said, each with its reason, as the overlong
+// ones are, and kept in the file, after the listed folders.
+TEST_F(FormMainTest, SettingsEntriesThatAreNotFullPathsOrHoldControlCharactersAreReportedAndKept) {
   Temp.MakeFile(QStringLiteral("kestrin.ini"),
                 "[Folder list]\nFolder name 0=/ok/\nFolder name 1=relative/\nFolder name 2=./here/\n"
                 "Folder name 3=/a\x01" "b/\nFolder name 4=/tab\tin/\nFolder name 5=/del\x7F/\n"
                 "Folder name 6=/last/\n");
+  TModalDialogs dialogs;
   TFormMain &form = OpenWindow();
+  QTRY_COMPARE(dialogs.MessageBoxes.size(), size_t(1));
+  EXPECT_EQ(dialogs.MessageBoxes[0].Text,
+            QStringLiteral("The folder \"relative/\" cannot be added: it is not a full path.\n"
+                           "The folder \"./here/\" cannot be added: it is not a full path.\n"
+                           "The folder \"/a\u2401b/\" cannot be added: its path holds a control character.\n"
+                           "The folder \"/tab\u2409in/\" cannot be added: its path holds a control character.\n"
+                           "The folder \"/del\u2421/\" cannot be added: its path holds a control character."));
   EXPECT_EQ(ListedFolders(form), (QStringList{"/ok/", "/last/"}));
   for (const char *path : {"", "relative/", "/line\nbreak/", "/cr\rin/"})
     EXPECT_FALSE(form.AddFolder(QString::fromLatin1(path))) << path;
   EXPECT_TRUE(form.AddFolder(QStringLiteral("/c1\u0085ok/")));  // only C0 controls and DEL are refused
   EXPECT_EQ(form.FolderList().Count(), 3);
-  TModalDialogs dialogs;
+  dialogs.MessageBoxes.clear();
   ASSERT_TRUE(form.close());
   EXPECT_TRUE(dialogs.MessageBoxes.empty());
   EXPECT_TRUE(SettingsText().endsWith(
-      QStringLiteral("[Folder list]\nFolder name 0=/ok/\nFolder name 1=/last/\nFolder name 2=/c1\u0085ok/\n")
+      QStringLiteral("[Folder list]\nFolder name 0=/ok/\nFolder name 1=/last/\nFolder name 2=/c1\u0085ok/\n"
+                     "Folder name 3=relative/\nFolder name 4=./here/\nFolder name 5=/a\x01" "b/\n"
+                     "Folder name 6=/tab\tin/\nFolder name 7=/del\x7F/\n")
           .toUtf8()))
       << SettingsText().toStdString();
 }

@@ -156,6 +156,8 @@ class TFormMain : private kestrin::TWindowRunHost {
   int FolderHeight_ = FolderViewDesignHeight;
   int LogFirstColumnWidthFrom_ = -1;  // the log view's width the first column last followed
   bool DecodeUtf8Listed_ = false;
+  // The settings' folder paths the list refused, written back at close.
+  std::vector<std::u16string> KeptFolders_;
   bool Busy_ = false;
   bool CloseAfterRun_ = false;
   bool Closing_ = false;

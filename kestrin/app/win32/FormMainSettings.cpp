@@ -1,6 +1,9 @@
 // The window's settings file through the profile-string service: read once
 // when the window is shown, written once, whole, when it closes
 // (WindowSettings.h says what is kept, ProfileSettings.h how).
+#include <algorithm>
+#include <cstdint>
+
 #include "FormMain.h"
 #include "ProfileSettings.h"
 #include "platform/file_system.h"
@@ -31,9 +34,21 @@ void TFormMain::FormShow() {
   TProfileSettingsReader source(SettingsFile_);
   const kestrin::TWindowSettings settings = kestrin::ReadWindowSettings(source, current);
 
-  // The minimum size still holds.
-  MoveWindow(Handle_, settings.Left, settings.Top, std::max<int>(settings.Width, MinimumWidth),
-             std::max<int>(settings.Height, MinimumHeight), FALSE);
+  // The minimum size still holds, and the frame lies on the work area of
+  // the monitor nearest to the saved place, whatever monitor it was saved on.
+  kestrin::TScreenRect placed{settings.Left, settings.Top, std::max<int32_t>(settings.Width, MinimumWidth),
+                             std::max<int32_t>(settings.Height, MinimumHeight)};
+  const auto onScreen = [](int64_t value) { return static_cast<LONG>(std::clamp<int64_t>(value, -0x3FFFFFFF, 0x3FFFFFFF)); };
+  const RECT wanted{onScreen(placed.Left), onScreen(placed.Top), onScreen(int64_t{placed.Left} + placed.Width),
+                    onScreen(int64_t{placed.Top} + placed.Height)};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    const RECT &work = monitor.rcWork;
+    placed = kestrin::ClampToWorkArea(placed, {work.left, work.top, work.right - work.left, work.bottom - work.top});
+  }
+  MoveWindow(Handle_, placed.Left, placed.Top, std::max<int>(placed.Width, MinimumWidth),
+             std::max<int>(placed.Height, MinimumHeight), FALSE);
   FolderHeight_ = settings.FolderListHeight;
   Layout();
   SetOptionDown(IDM_RECOURSE, settings.RecourseSubfolders);
@@ -43,7 +58,8 @@ void TFormMain::FormShow() {
   DecodeUtf8Listed_ = settings.DecodeUtf8Listed;
 
   std::vector<std::u16string> refusedMessages;
-  for (const std::u16string &path : kestrin::FoldersToList(settings, refusedMessages)) AddFolder(path);
+  KeptFolders_.clear();
+  for (const std::u16string &path : kestrin::FoldersToList(settings, refusedMessages, &KeptFolders_)) AddFolder(path);
   std::wstring refused;
   for (const std::u16string &message : refusedMessages) refused += (refused.empty() ? L"" : L"\r\n") + Wide(message);
   if (!refused.empty()) ShowStandardError(refused);
@@ -60,6 +76,7 @@ void TFormMain::FormClose() {
   kestrin::TWindowSettings settings = SettingsShown(frame);
   settings.DecodeUtf8Listed = DecodeUtf8Listed_;
   for (const TFolderRecord &record : FolderList_) settings.Folders.push_back(record.Path);
+  settings.KeptFolders = KeptFolders_;
   try {
     // An installed program's first close finds no settings folder yet.
     const size_t folderEnd = SettingsFile_.find_last_of(L"\\/");

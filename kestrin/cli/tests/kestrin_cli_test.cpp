@@ -780,11 +780,161 @@ TEST_F(CliTest, RunKilledPartWayHasLoggedEveryRenameAndUndoRestoresThem) {
     }
   }
 
+  // A line more than was renamed is a rename never carried out: the tree
+  // is back all the same, and the exit status says so.
   const CliRun undo = UndoRun();
-  if (lines == renamed) EXPECT_EQ(undo.status, 0) << undo.err;
-  else EXPECT_NE(undo.out.find("Not undoable: 1 source gone.\n"), std::string::npos) << undo.out;
+  EXPECT_EQ(undo.status, 0) << undo.out << undo.err;
+  EXPECT_EQ(CountOf(undo.out, "Never carried out: "), lines - renamed) << undo.out;
   EXPECT_EQ(RenamedOnDisk(), 0);
   EXPECT_EQ(Snapshot(), before);
+}
+
+// As an ordinary user, a folder without read permission is said on
+// standard error with its reason, the rest of the tree is still done, and
+// the exit status is 1, as find has it.
+TEST_F(CliTest, FolderThatCannotBeReadIsAnErrorAndTheWalkGoesOn) {
+  if (geteuid() != 0 || !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs root and setpriv";
+  Make("locked/in%20side");
+  Make("open%20dir/x%20y");
+  for (const fs::directory_entry &entry : fs::recursive_directory_iterator(temp))
+    ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown(temp.c_str(), 65534, 65534), 0);
+  fs::permissions(root / "locked", fs::perms::owner_write | fs::perms::owner_exec);
+  const CliRun run = Run({"--reuid=65534", "--regid=65534", "--clear-groups", KESTRIN_CLI_PATH, "--log-dir",
+                          PathText(logs), Root()},
+                         "/usr/bin/setpriv");
+  fs::permissions(root / "locked", fs::perms::owner_all);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err, "kestrin-cli: cannot read folder " + At("locked/") + ": Permission denied\n");
+  EXPECT_NE(run.out.find("Cannot read folder \"" + At("locked/") + "\". Permission denied\n"), std::string::npos)
+      << run.out;
+  EXPECT_EQ(Listing("open dir"), (Names{"x y"}));
+  EXPECT_EQ(Listing("locked"), (Names{"in%20side"}));
+}
+
+TEST_F(CliTest, UndoOfAFileThatIsNoRunLogSaysSo) {
+  const fs::path notes = temp / "notes.txt";
+  std::ofstream(notes, std::ios::binary) << "buy milk\nRenamed in my head: a -> b\n";
+  const CliRun undo = Run({"--undo", "--log-dir", PathText(logs), PathText(notes)});
+  EXPECT_EQ(undo.status, 1);
+  EXPECT_EQ(undo.err, "kestrin-cli: " + PathText(notes) + " is not a run log. Nothing was undone.\n");
+  EXPECT_EQ(undo.out, "");
+  // A run that found nothing leaves an empty log: that one is a run log.
+  ASSERT_EQ(Run({"--log-dir", PathText(logs), Root()}).status, 0);
+  const CliRun empty = UndoRun();
+  EXPECT_EQ(empty.status, 0) << empty.err;
+}
+
+// A last line without its line end was cut short: what it names may be
+// another file altogether ("x" of "x y"), which is never touched.
+TEST_F(CliTest, UndoNeverActsOnACutLastLine) {
+  Make("x%20y", "renamed");
+  Make("a%20b", "renamed too");
+  ASSERT_EQ(Run({"--log-dir", PathText(logs), Root()}).status, 0);
+  const std::string log = ReadBytes(LogPath());
+  const std::string last = "Renamed: " + Root() + "x%20y -> x y\r\n";
+  ASSERT_TRUE(log.ends_with(last)) << log;  // the walk's order: x%20y comes last
+  std::ofstream(LogPath(), std::ios::binary | std::ios::trunc) << log.substr(0, log.size() - 4);
+  Make("x", "precious");
+
+  const CliRun undo = UndoRun();
+  EXPECT_EQ(undo.status, 1);
+  EXPECT_NE(undo.out.find("Not undoable: 1 cut line.\n"), std::string::npos) << undo.out;
+  EXPECT_NE(undo.err.find("cannot undo line 2 of " + LogPath() + ": cut line\n"), std::string::npos) << undo.err;
+  EXPECT_EQ(ReadBytes(root / "x"), "precious");
+  EXPECT_EQ(ReadBytes(root / "x y"), "renamed");
+  EXPECT_EQ(ReadBytes(root / "a%20b"), "renamed too");  // the whole line before it is undone
+}
+
+// A program killed at a chosen system call: strace stops it there with
+// SIGKILL, before the call is made. Skipped where strace cannot trace.
+class KilledCliTest : public CliTest {
+ protected:
+  // Runs the program under strace, killed at the when-th call of syscall.
+  CliRun RunKilledAt(const std::string &syscall, int when, std::vector<std::string> args) {
+    return RunInjected(syscall, "signal=KILL:when=" + std::to_string(when), std::move(args));
+  }
+  // Runs the program under strace, with what strace's inject= takes for the
+  // syscall ("error=EIO:when=1", ...).
+  CliRun RunInjected(const std::string &syscall, const std::string &injection, std::vector<std::string> args) {
+    std::vector<std::string> straced = {"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + syscall, "-e",
+                                        "inject=" + syscall + ":" + injection, KESTRIN_CLI_PATH};
+    straced.insert(straced.end(), args.begin(), args.end());
+    return Run(straced, "/usr/bin/strace");
+  }
+  void SetUp() override {
+    if (!fs::exists("/usr/bin/strace")) GTEST_SKIP() << "no strace";
+    const CliRun probe = Run({"-qq", "-o", "/dev/null", "/bin/true"}, "/usr/bin/strace");
+    if (probe.status != 0) GTEST_SKIP() << "strace cannot trace here: " << probe.err;
+  }
+  std::vector<fs::path> LogsIn(const fs::path &folder) const {
+    std::vector<fs::path> files;
+    if (fs::exists(folder))
+      for (const auto &entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+    return files;
+  }
+};
+
+// The log folder is synced once the new log file is in it: when that fails,
+// the file may not survive a power cut, which is said, and nothing renamed.
+TEST_F(KilledCliTest, FailedSyncOfTheLogFolderIsAnErrorAndNothingIsRenamed) {
+  Make("x%20y");
+  const CliRun run = RunInjected("fsync", "error=EIO:when=1", {"--log-dir", PathText(logs), Root()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("Cannot sync folder \"" + PathText(logs) + "\". Input/output error"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("nothing was renamed"), std::string::npos) << run.err;
+  EXPECT_EQ(Listing(), (Names{"x%20y"}));
+  EXPECT_TRUE(LogsIn(logs).empty());
+}
+
+// A run, or an undo, killed at its Nth log write or rename has logged every
+// rename it made; undoing its log brings back the tree it started from, and
+// says that the line it had written last was never carried out.
+TEST_F(KilledCliTest, AKilledRunOrUndoCanItselfBeUndoneCompletely) {
+  struct Case {
+    bool killUndo;  // else the run is killed
+    const char *syscall;
+    int when;
+    int neverCarriedOut;  // lines of the killed program's log not carried out
+  };
+  const Case cases[] = {
+      {false, "renameat2", 3, 1},  // the 3rd line is on disk, its rename is not
+      {true, "renameat2", 2, 1},
+      {true, "pwrite64", 2, 0},    // the 2nd line never written: its rename never made
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.killUndo ? "undo" : "run") + " killed at " + c.syscall + " " +
+                 std::to_string(c.when));
+    for (const fs::path &folder : {root, logs, temp / "undo-logs", temp / "undo-undo-logs"}) fs::remove_all(folder);
+    fs::create_directories(root);
+    for (int i = 1; i <= 5; ++i) Make("a%20" + std::to_string(i), std::to_string(i));
+    const Names original = Snapshot();
+    const std::vector<std::string> runArgs = {"--log-dir", PathText(logs), Root()};
+    Names started = original;  // the tree the killed program started from
+    fs::path killedLog;
+    if (c.killUndo) {
+      ASSERT_EQ(Run(runArgs).status, 0);
+      started = Snapshot();
+      RunKilledAt(c.syscall, c.when, {"--undo", "--log-dir", PathText(temp / "undo-logs"), LogPath()});
+      ASSERT_EQ(LogsIn(temp / "undo-logs").size(), 1u);
+      killedLog = LogsIn(temp / "undo-logs")[0];
+    } else {
+      RunKilledAt(c.syscall, c.when, runArgs);
+      killedLog = LogPath();
+    }
+    int left = 0;  // entries the killed program had still to rename
+    for (const std::string &name : Listing()) left += (name.find("%20") != std::string::npos) != c.killUndo;
+    EXPECT_GT(left, 0);  // killed part-way,
+    EXPECT_LT(left, 5);  // not before it began
+    const std::string text = ReadBytes(killedLog);
+    EXPECT_TRUE(text.empty() || text.ends_with("\r\n")) << text;
+
+    const CliRun undo = Run({"--undo", "--log-dir", PathText(temp / "undo-undo-logs"), PathText(killedLog)});
+    EXPECT_EQ(undo.status, 0) << undo.out << undo.err;
+    EXPECT_EQ(CountOf(undo.out, "Never carried out: "), c.neverCarriedOut) << undo.out;
+    EXPECT_EQ(Snapshot(), started);
+  }
 }
 #endif  // !_WIN32
 

@@ -36,6 +36,7 @@ FolderEnumeration::FolderEnumeration(std::u16string_view folder) {
   // An empty path names no folder (and never the current one).
   if (folder.empty()) return;
   dir_ = opendir(ToNativeName(folder).c_str());
+  if (!dir_) error_ = errno;
 }
 
 FolderEnumeration::~FolderEnumeration() {
@@ -53,12 +54,17 @@ bool FolderEnumeration::Next(FolderEntry &entry) {
     return true;
   }
   DIR *dir = static_cast<DIR *>(dir_);
+  errno = 0;
   while (const dirent *ent = readdir(dir)) {
-    if (IsDots(ent->d_name)) continue;
+    if (IsDots(ent->d_name)) {
+      errno = 0;
+      continue;
+    }
     entry.name = FromNativeName(ent->d_name);
     entry.isFolder = IsFolderEntry(dir, ent);
     return true;
   }
+  if (errno != 0 && error_ == 0) error_ = errno;
   return false;
 }
 
@@ -120,6 +126,14 @@ bool FileExists(std::u16string_view path) {
 bool FolderExists(std::u16string_view path) {
   struct stat info;
   return stat(ToNativeName(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool FolderIdentity(std::u16string_view path, uint64_t &device, uint64_t &inode) {
+  struct stat info;
+  if (stat(ToNativeName(path).c_str(), &info) != 0) return false;
+  device = static_cast<uint64_t>(info.st_dev);
+  inode = static_cast<uint64_t>(info.st_ino);
+  return true;
 }
 
 bool CreateFolderWithParents(std::u16string_view folder) {

@@ -5,6 +5,7 @@
 // calls as they are.
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -46,7 +47,8 @@ struct FolderEntry {
 
 // Every entry of one folder: "." and ".." first (also where the file system
 // has none, as in a drive root), then the others in the order the file system
-// returns them. A folder that cannot be opened yields nothing.
+// returns them. A folder that cannot be opened yields nothing; Error() then
+// gives the system's error code, as it does when listing stops on an error.
 class FolderEnumeration {
  public:
   explicit FolderEnumeration(std::u16string_view folder);
@@ -57,8 +59,12 @@ class FolderEnumeration {
   bool IsOpen() const { return dir_ != nullptr; }
   // Fills entry and returns true, or returns false at the end.
   bool Next(FolderEntry &entry);
+  // 0, or the error code (errno, or a Win32 error code) that kept the folder
+  // from being opened or listed to its end.
+  int Error() const { return error_; }
 
  private:
+  int error_ = 0;
   void *dir_ = nullptr;  // DIR*, or the FindFirstFileW handle on Windows
   int dotsGiven_ = 0;    // how many of "." and ".." were handed out
 #ifdef _WIN32
@@ -95,6 +101,11 @@ int RenameWithoutReplacingFallback(std::u16string_view from, std::u16string_view
 bool FileExists(std::u16string_view path);
 // True when a folder of that path exists (symbolic links are followed).
 bool FolderExists(std::u16string_view path);
+
+// Which folder a path names, whatever path it is reached by (a bind mount
+// shows one folder at two paths): its device and inode on POSIX. False when
+// the system cannot tell (Windows: not looked at).
+bool FolderIdentity(std::u16string_view path, uint64_t &device, uint64_t &inode);
 
 // Creates the folder and every missing parent. True when it exists afterwards.
 // On POSIX the levels it makes are private to the user (mode 0700).

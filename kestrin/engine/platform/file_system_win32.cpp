@@ -98,7 +98,12 @@ FolderEnumeration::FolderEnumeration(std::u16string_view folder) {
   pattern += u'*';
   WIN32_FIND_DATAW data;
   const HANDLE handle = FindFirstFileW(ToWin32Path(pattern).c_str(), &data);
-  if (handle == INVALID_HANDLE_VALUE) return;
+  if (handle == INVALID_HANDLE_VALUE) {
+    // An empty drive root has no entry at all, not even "." and "..".
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND) error_ = static_cast<int>(error);
+    return;
+  }
   dir_ = handle;
   if (!IsDots(data.cFileName)) {
     first_.name = FromWide(data.cFileName);
@@ -133,8 +138,12 @@ bool FolderEnumeration::Next(FolderEntry &entry) {
     entry.isFolder = IsWalkableFolder(data);
     return true;
   }
+  const DWORD error = GetLastError();
+  if (error != ERROR_NO_MORE_FILES && error_ == 0) error_ = static_cast<int>(error);
   return false;
 }
+
+bool FolderIdentity(std::u16string_view, uint64_t &, uint64_t &) { return false; }
 
 int RenameWithoutReplacing(std::u16string_view from, std::u16string_view to) {
   // Checked here rather than left to the system: a colon would name a stream

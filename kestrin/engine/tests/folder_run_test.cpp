@@ -4,6 +4,9 @@
 #include <windows.h>
 #else
 #include <langinfo.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <cerrno>
@@ -183,6 +186,108 @@ TEST_F(FolderRunTest, FailedRenamesTellTheHostWhy) {
   // Each failure comes right after its line.
   EXPECT_EQ(host.records.size(), host.textLines.size());
 }
+
+#ifndef _WIN32
+// A folder the walk cannot list is said, as a message line of the log with
+// the system's reason, and told to the host; the walk goes on past it. The
+// run is made by an ordinary user (root may list any folder): a child
+// process that gives up root first.
+TEST_F(FolderRunTest, FolderThatCannotBeListedIsReportedAndTheWalkGoesOn) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  Make("locked/in%20side");
+  Make("open%20dir/x%20y");
+  Make("z%20z");
+  for (const fs::directory_entry &entry : fs::recursive_directory_iterator(temp.path()))
+    ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown(temp.path().c_str(), 65534, 65534), 0);
+  fs::permissions(root / "locked", fs::perms::owner_write | fs::perms::owner_exec);
+  const std::string locked = Root() + "locked/";
+  const pid_t child = fork();
+  if (child == 0) {
+    // Each check is one bit of the exit status.
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(255);
+    const RunResult result = Run();
+    int failed = 0;
+    if (result.outcome != RunOutcome::Completed || result.unreadableFolders != 1) failed |= 1;
+    const std::string line = "Cannot read folder \"" + locked + "\". " + Utf8(platform::ErrorText(EACCES));
+    const auto message = std::find_if(host.records.begin(), host.records.end(), [&](const TLogRecord &r) {
+      return !r.IsFileEntry && Utf8(r.Message) == line && r.ImageIndex == kImageFailed;
+    });
+    if (message == host.records.end()) failed |= 2;
+    if (std::count(host.textLines.begin(), host.textLines.end(), Utf16(line)) != 1) failed |= 4;
+    if (host.unreadable.size() != 1 || Utf8(host.unreadable[0]) != locked) failed |= 8;
+    if (Listing() != Names{"locked", "open dir", "z z"} || Listing("open dir") != Names{"x y"}) failed |= 16;
+    _exit(failed);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  fs::permissions(root / "locked", fs::perms::owner_all);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks (bits): " << WEXITSTATUS(status);
+}
+#endif
+
+#ifndef _WIN32  // Windows allows no control characters in names
+// An entry inside a folder whose path holds a control character would get a
+// log line that cannot name it exactly, so nothing could undo the rename
+// from the log: it is refused before renaming, with its reason.
+TEST_F(FolderRunTest, RenamesTheLogCannotNameExactlyAreRefused) {
+  struct Case {
+    const char *folder;
+    const char16_t *reason;
+  };
+  const Case cases[] = {
+      {"line\nfeed", u"the path holds the control character U+000A, which its run log line cannot name exactly"},
+      {"carriage\rreturn", u"the path holds the control character U+000D, which its run log line cannot name exactly"},
+      {"next\xC2\x85line", u"the path holds the control character U+0085, which its run log line cannot name exactly"},
+      {"tab\tbed", u"the path holds the control character U+0009, which its run log line cannot name exactly"},
+  };
+  for (const Case &c : cases) Make(std::string(c.folder) + "/x%20y");
+  Make("plain/x%20y");
+  const RunResult result = Run();
+  EXPECT_EQ(result.outcome, RunOutcome::Completed);
+  EXPECT_EQ(Listing("plain"), (Names{"x y"}));
+  ASSERT_EQ(host.failures.size(), std::size(cases));
+  for (const Case &c : cases) {
+    EXPECT_EQ(Listing(c.folder), (Names{"x%20y"})) << c.folder;
+    const std::u16string path = Utf16(Root() + c.folder + "/x%20y");
+    const auto failure = std::find_if(host.failures.begin(), host.failures.end(),
+                                      [&](const RecordingHost::Failure &f) { return f.path == path; });
+    ASSERT_NE(failure, host.failures.end()) << c.folder;
+    EXPECT_EQ(failure->reason, c.reason);
+  }
+  // Every line of the log that names a rename names it exactly.
+  const std::string log = ReadBytes(PathFrom(Utf8(engine.LogFileName())));
+  EXPECT_EQ(log.find("Inexact: Renamed: "), std::string::npos) << log;
+}
+#endif
+
+#ifndef _WIN32
+// A bind mount shows a folder a second time, or the tree inside itself: each
+// folder is walked once, so no name is decoded twice and the walk ends.
+TEST_F(FolderRunTest, AFolderShownTwiceByABindMountIsWalkedOnce) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to bind-mount";
+  Make("a/x%2541", "once");  // decoded once: x%41, twice: xA
+  temp.MakeFolder("tree/b");
+  temp.MakeFolder("tree/loop");
+  struct Mount {
+    fs::path at;
+    bool mounted;
+    Mount(const fs::path &from, const fs::path &to)
+        : at(to), mounted(mount(from.c_str(), to.c_str(), nullptr, MS_BIND, nullptr) == 0) {}
+    ~Mount() {
+      if (mounted) umount2(at.c_str(), MNT_DETACH);
+    }
+  };
+  const Mount second(root / "a", root / "b"), loop(root, root / "loop");
+  if (!second.mounted || !loop.mounted) GTEST_SKIP() << "cannot bind-mount here";
+  const RunResult result = Run();
+  EXPECT_EQ(result.outcome, RunOutcome::Completed);
+  EXPECT_EQ(result.found, 1);
+  EXPECT_EQ(Listing("a"), (Names{"x%41"}));
+  EXPECT_EQ(host.records.size(), 1u);
+}
+#endif
 
 TEST_F(FolderRunTest, MessagesShowControlCharactersInPathsVisibly) {
 #ifdef _WIN32

@@ -184,6 +184,85 @@ TEST_F(RunLogTest, AHostThatNeedsARunLogRenamesNothingWithoutOne) {
   EXPECT_EQ(temp.Names("tree"), (Names{"x y"}));
 }
 
+#ifndef _WIN32
+// A write the disk refuses part-way leaves the file at its last whole line,
+// and the whole lines that did reach the disk are counted.
+TEST(RunLogFile, AFailedWriteLeavesTheFileAtItsLastWholeLine) {
+  TempFolder temp;
+  testing::SmallDisk disk(temp.path() / "disk");
+  if (!disk.error().empty()) GTEST_SKIP() << disk.error();
+  const std::u16string line = u"Renamed: /t/" + std::u16string(61, u'n') + u"%20x -> x";  // 84 bytes with CR LF
+  const std::string bytes = EncodeLogLine(line) + "\r\n";
+  ASSERT_EQ(bytes.size(), 84u);
+  struct Case {
+    const char *name;
+    bool oneLineAtATime;
+  };
+  for (const Case c : {Case{"lines.log", true}, Case{"block.log", false}}) {
+    RunLogFile file;
+    ASSERT_FALSE(file.Open(Utf16(PathText(disk.path() / c.name)), RunLogFile::Mode::CreateNew));
+    std::optional<std::u16string> error;
+    if (c.oneLineAtATime) {
+      for (int i = 0; i < 1000 && !error; ++i) error = file.AppendLine(line);
+    } else {
+      std::string block;
+      for (int i = 0; i < 1000; ++i) block += bytes;
+      error = file.Write(block);
+    }
+    ASSERT_TRUE(error) << c.name;
+    EXPECT_NE(Utf8(*error).find("Cannot write file \"" + PathText(disk.path() / c.name) + "\""), std::string::npos)
+        << Utf8(*error);
+    EXPECT_EQ(file.AppendLine(u"Found: /t/y%20 -> y "), error);  // nothing more after a failure
+    EXPECT_EQ(file.Close(), error);
+    const std::string text = ReadBytes(disk.path() / c.name);
+    EXPECT_GT(text.size(), 0u) << c.name;
+    EXPECT_EQ(text.size() % bytes.size(), 0u) << c.name;
+    EXPECT_EQ(file.Size(), text.size()) << c.name;
+    EXPECT_TRUE(text.ends_with("\r\n")) << c.name;
+    fs::remove(disk.path() / c.name);
+  }
+}
+
+// A window's run whose log disk fills up stops at the failed write: every
+// rename on disk has its line, the log ends with a whole line, the message
+// names the log file, and an undo of that log brings the whole tree back.
+TEST_F(RunLogTest, ARunStopsAtTheFirstFailedLogWrite) {
+  testing::SmallDisk disk(temp.path() / "logdisk");
+  if (!disk.error().empty()) GTEST_SKIP() << disk.error();
+  engine.SetLogFolder(Utf16(PathText(disk.path())));
+  const std::string padding(40, 'p');
+  for (int i = 0; i < 255; ++i) Make(padding + "%20" + std::to_string(1000 + i));
+  const std::vector<std::string> before = Snapshot();
+  ASSERT_FALSE(host.RunsOnlyWithRunLog());  // as the windows are
+
+  const RunResult result = Run();
+  EXPECT_EQ(result.outcome, RunOutcome::LogSaveFailed);
+  EXPECT_TRUE(result.stoppedForRunLog);
+  EXPECT_FALSE(result.notStarted);
+  const std::string logName = Utf8(engine.LogFileName());
+  EXPECT_TRUE(logName.starts_with(PathText(disk.path()))) << logName;
+  EXPECT_NE(Utf8(result.errorMessage).find("Cannot write file \"" + logName + "\""), std::string::npos)
+      << Utf8(result.errorMessage);
+  EXPECT_NE(Utf8(result.errorMessage).find("No space left on device"), std::string::npos);
+
+  const std::string log = LogText();
+  ASSERT_TRUE(log.ends_with("\r\n"));
+  size_t lines = 0;
+  for (size_t at = log.find("\r\n"); at != std::string::npos; at = log.find("\r\n", at + 2)) ++lines;
+  size_t renamed = 0;
+  for (const std::string &name : Listing()) renamed += name.find("%20") == std::string::npos;
+  EXPECT_GT(renamed, 10u);
+  EXPECT_LT(renamed, 255u);  // stopped, not carried on without a record
+  EXPECT_EQ(lines, renamed);
+  EXPECT_EQ(host.records.size(), renamed);
+
+  RecordingUndoHost undo;
+  const UndoCounts done = CarryOutUndo(Logs({engine.LogFileName()}), undo);
+  EXPECT_EQ(done.undone, renamed);
+  EXPECT_EQ(Snapshot(), before);
+}
+#endif  // !_WIN32
+
 TEST(ParseRenamedLine, FolderIsCertainAndNamesHoldingTheArrowGiveEveryReading) {
   const std::u16string folder = Utf16(Sep("/t/a -> b/"));
 #ifdef _WIN32
@@ -309,6 +388,23 @@ TEST_F(RunLogTest, LoadedRecordsUndoAndRedoLikeTheRunsOwn) {
   EXPECT_EQ(later.UndoDoThisRename(records[0]).outcome, UndoOutcome::Renamed);
   EXPECT_TRUE(temp.Exists("tree/x%20y"));
   EXPECT_TRUE(LoadRunLogRecords(temp.folder() + u"missing.log", records));
+}
+
+// A loaded run is listed newest first: undone in the order shown, an entry
+// comes back before the folder it lies in, and the whole run is taken back.
+TEST_F(RunLogTest, LoadedRecordsComeNewestFirstAndUndoInTheOrderShown) {
+  Make("d%20one/x%20y", "inside");
+  Make("d%20one/keep", "kept");
+  const std::vector<std::string> before = Snapshot();
+  engine.Run(host);
+  RenameEngine later(temp.folder() + u"logs");
+  std::vector<TLogRecord> records;
+  ASSERT_FALSE(LoadRunLogRecords(engine.LogFileName(), records));
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].OriginalName, u"x%20y");  // the rename made last
+  EXPECT_EQ(records[1].OriginalName, u"d%20one");
+  for (TLogRecord &record : records) EXPECT_EQ(later.UndoDoThisRename(record).outcome, UndoOutcome::Renamed);
+  EXPECT_EQ(Snapshot(), before);
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 #include "test_support.h"
 
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/mount.h>
+#endif
+
+#include <cerrno>
+#include <cstring>
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -49,6 +55,18 @@ TempFolder::TempFolder() {
 #endif
 
 TempFolder::~TempFolder() { RemoveTree(path_); }
+
+#ifndef _WIN32
+SmallDisk::SmallDisk(const fs::path &where, const std::string &size) : path_(where) {
+  fs::create_directories(path_);
+  if (mount("kestrin-small", path_.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0)
+    error_ = std::string("cannot mount a small tmpfs here (needs root): ") + std::strerror(errno);
+}
+
+SmallDisk::~SmallDisk() {
+  if (error_.empty()) umount2(path_.c_str(), MNT_DETACH);
+}
+#endif
 
 #ifdef _WIN32
 namespace {

@@ -50,6 +50,24 @@ class TempFolder {
   fs::path path_;
 };
 
+#ifndef _WIN32
+// A small tmpfs mounted on a new folder (needs root), unmounted at the end:
+// a real disk that fills up. error() is empty when it is mounted.
+class SmallDisk {
+ public:
+  SmallDisk(const fs::path &where, const std::string &size = "8k");
+  ~SmallDisk();
+  SmallDisk(const SmallDisk &) = delete;
+  SmallDisk &operator=(const SmallDisk &) = delete;
+  const std::string &error() const { return error_; }
+  const fs::path &path() const { return path_; }
+
+ private:
+  fs::path path_;
+  std::string error_;
+};
+#endif
+
 // Removes a folder and everything in it, also below 260 characters on
 // Windows. Errors are ignored.
 void RemoveTree(const fs::path &folder);
@@ -105,6 +123,10 @@ class RecordingHost : public RunHost {
   void RenameFailed(const std::u16string &path, const std::u16string &newName,
                     const std::u16string &reason) override {
     failures.push_back({path, newName, reason});
+  }
+  std::vector<std::u16string> unreadable;  // folders told by FolderUnreadable
+  void FolderUnreadable(const std::u16string &folder, const std::u16string &) override {
+    unreadable.push_back(folder);
   }
 
   // Text lines in UTF-8, for readable comparisons.

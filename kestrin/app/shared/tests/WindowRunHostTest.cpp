@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/mount.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <algorithm>
 
 #include "WindowRunHost.h"
 #include "platform/native_names.h"
@@ -26,7 +31,8 @@ class TCountingView : public kestrin::TWindowRunHost {
   std::u16string FolderAt(size_t) override { return Folder_; }
   bool RecurseSubfolders() override { return true; }
   bool UseUnicodeCharacters() override { return true; }
-  bool TestModeOnly() override { return true; }
+  bool TestModeOnly() override { return TestMode; }
+  bool TestMode = true;
 
  protected:
   void RunStarting() override { ++Started; }
@@ -90,5 +96,40 @@ TEST_F(WindowRunHostTest, StopFromAPumpEndsTheWalkAndTheLinesSoFarArrive) {
                                       u" files.");
   fs::remove_all(Dir.parent_path() / "logs-of-host-test2");
 }
+
+#ifndef _WIN32
+// Both windows' runs go through here: a run log disk that fills up stops the
+// run at once, and the text for the error box names the log file. The log
+// holds a whole line for each rename made, and nothing more.
+TEST_F(WindowRunHostTest, FullLogDiskStopsTheRunAndNamesTheLogFile) {
+  const fs::path logs = Dir.parent_path() / (Dir.filename().string() + "-logs");
+  fs::create_directories(logs);
+  if (mount("kestrin-small", logs.c_str(), "tmpfs", 0, "size=8k") != 0) {
+    fs::remove_all(logs);
+    GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+  }
+  kestrin::RenameEngine engine(logs.u16string() + u"/");
+  TCountingView view(engine, Folder());
+  view.TestMode = false;
+  const std::optional<std::u16string> error = view.RunFromStartButton();
+  const std::string logName = kestrin::platform::ToNativeName(engine.LogFileName());
+  std::ifstream in(logName, std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), {});
+  umount2(logs.c_str(), MNT_DETACH);
+  fs::remove_all(logs);
+
+  ASSERT_TRUE(error);
+  EXPECT_TRUE(kestrin::platform::ToNativeName(*error).starts_with("Cannot write file \"" + logName + "\"."))
+      << kestrin::platform::ToNativeName(*error);
+  size_t renamed = 0;
+  for (const auto &entry : fs::directory_iterator(Dir)) renamed += entry.path().filename().string().find('%') == std::string::npos;
+  EXPECT_GT(renamed, 10u);
+  EXPECT_LT(renamed, 2000u);
+  EXPECT_EQ(view.Lines.size(), renamed);
+  EXPECT_TRUE(log.ends_with("\r\n"));
+  EXPECT_EQ(size_t(std::count(log.begin(), log.end(), '\n')), renamed);
+  EXPECT_FALSE(view.Running());
+}
+#endif
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -107,6 +109,31 @@ TEST(WindowSettingsTest, Utf8KeyIsWrittenOnceUsedAndKeptAfterwards) {
   kestrin::WriteWindowSettings(store, s);
   bool cut;
   EXPECT_EQ(store.ReadValue(u"Settings", u"Decode UTF-8 sequences", cut), u"0");
+}
+
+// The saved frame brought onto the screen it is shown on.
+TEST(WindowSettingsTest, SavedFrameIsClampedToTheWorkArea) {
+  using R = kestrin::TScreenRect;
+  struct Case {
+    const char *what;
+    R frame, area, expected;
+  };
+  const R screen{0, 0, 1280, 984};  // 1280x1024 less a task bar
+  const Case cases[] = {
+      {"on the screen already", {303, 257, 758, 528}, screen, {303, 257, 758, 528}},
+      {"saved on a second monitor", {2600, 1100, 758, 528}, screen, {522, 456, 758, 528}},
+      {"far off, far too big", {99999, 99999, 99999, 99999}, screen, {0, 0, 1280, 984}},
+      {"the largest values", {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, screen, {0, 0, 1280, 984}},
+      {"left of and above it", {-32767, -32767, 758, 528}, screen, {0, 0, 758, 528}},
+      {"half off the right edge", {1000, 100, 758, 528}, screen, {522, 100, 758, 528}},
+      {"a work area not at 0,0", {0, 0, 758, 528}, {-1920, 40, 1920, 1040}, {-758, 40, 758, 528}},
+      {"no size saved", {2600, 1100, 0, 0}, screen, {1280, 984, 0, 0}},
+      {"no work area known", {2600, 1100, 758, 528}, {0, 0, 0, 0}, {2600, 1100, 758, 528}},
+  };
+  for (const Case &c : cases) {
+    const R got = kestrin::ClampToWorkArea(c.frame, c.area);
+    EXPECT_EQ(got, c.expected) << c.what << ": " << got.Left << "," << got.Top << " " << got.Width << "x" << got.Height;
+  }
 }
 
 }  // namespace

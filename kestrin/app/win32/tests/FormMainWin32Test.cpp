@@ -350,8 +350,12 @@ TEST_F(FormMainWin32Test, SettingsRoundTripAndAFileWrittenByTheLinuxWindow) {
     EXPECT_TRUE(form.OptionDown(IDM_UNICODE));
     EXPECT_TRUE(form.OptionDown(IDM_TEST_MODE));
     EXPECT_TRUE(form.OptionDown(IDM_UTF8));
-    // A Linux path is not a full path here; the gap ends the list.
+    // A Linux path is not a full path here: said, and kept in the file; the
+    // gap ends the list.
     ASSERT_EQ(form.FolderList().size(), 1u);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, L"The folder \"/home/someone/Music/\" cannot be added: it is not a full path.");
+    Boxes.clear();
     form.SetOptionDown(IDM_UTF8, false);
     Close();
   }
@@ -360,11 +364,31 @@ TEST_F(FormMainWin32Test, SettingsRoundTripAndAFileWrittenByTheLinuxWindow) {
   EXPECT_NE(text.find("Folder list height=200"), std::string::npos) << text;
   EXPECT_NE(text.find("Decode UTF-8 sequences=0"), std::string::npos) << text;
   EXPECT_NE(text.find("Folder name 0=" + one), std::string::npos) << text;
-  EXPECT_EQ(text.find("Folder name 1"), std::string::npos) << text;
+  EXPECT_NE(text.find("Folder name 1=/home/someone/Music/"), std::string::npos) << text;
   EXPECT_EQ(text.find("gap"), std::string::npos) << text;
   EXPECT_FALSE(fs::exists(Dir / "kestrin.ini.new"));
   EXPECT_TRUE(Boxes.empty());
   EXPECT_EQ(Ends, 1);
+}
+
+// A place saved on another monitor, or far off every screen, brings the
+// window onto the work area of the nearest monitor.
+TEST_F(FormMainWin32Test, SavedPlaceOffTheScreenIsBroughtOntoTheNearestWorkArea) {
+  for (const char *window : {"Top=1100\r\nLeft=2600\r\nWidth=700\r\nHeight=500\r\n",
+                             "Top=99999\r\nLeft=99999\r\nWidth=99999\r\nHeight=99999\r\n"}) {
+    std::ofstream(Dir / "kestrin.ini", std::ios::binary) << "[Window]\r\n" << window;
+    TFormMain &form = Open();
+    RECT frame{};
+    GetWindowRect(form.Handle(), &frame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT &work = monitor.rcWork;
+    EXPECT_TRUE(frame.left >= work.left && frame.top >= work.top && frame.right <= work.right &&
+                frame.bottom <= work.bottom)
+        << window << frame.left << "," << frame.top << " " << frame.right << "," << frame.bottom;
+    Close();
+  }
 }
 
 // Read-only, or held open by another program without sharing: the error box
