@@ -12,7 +12,7 @@ if(TARGET sondral)
     INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Sondral)
   # The exports stay compatible within one major version (the SONAME's).
   write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/SondralConfigVersion.cmake
-    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+    VERSION ${SONDRAL_VERSION} COMPATIBILITY SameMajorVersion)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/SondralConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/SondralConfigVersion.cmake
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Sondral COMPONENT libsondral-dev)
 

@@ -63,7 +63,7 @@ cd "$work"
 unset LD_LIBRARY_PATH
 [ "$(kestrin-cli --version)" = "Kestrin $version" ] || fail "kestrin-cli --version"
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY kestrin --version)" = "Kestrin $version" ] || fail "kestrin --version"
-[ "$(sondral-tag --version)" = "Sondral $version" ] || fail "sondral-tag --version"
+[ "$(sondral-tag --version)" = "Sondral ${version%.*}" ] || fail "sondral-tag --version"
 cp "$OLDPWD/sondral/client/tagger/tests/data/silence-44-s.mp3" song.mp3
 sondral-tag --title "Packaged" song.mp3
 sondral-tag song.mp3 | grep -q Packaged || fail "sondral-tag does not read back its title"

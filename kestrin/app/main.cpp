@@ -23,10 +23,32 @@ struct TCommandLine {
 
   TCommandLine() {
     parser.setApplicationDescription(QStringLiteral("Repairs file and folder names that carry percent escapes."));
+    // Qt's own options are single-dash words (-platform offscreen).
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();
     parser.addOption(version);
     parser.addOption(settings);
     parser.addOption(logDir);
+    AddWindowSystemOptions();
+  }
+
+ private:
+  // The options that QApplication takes for itself (and removes before the
+  // program's own parsing); known here so that the command line can be
+  // checked before the window system starts.
+  void AddWindowSystemOptions() {
+    for (const char *name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+                             "qwindowicon", "qwindowtitle", "geometry", "title", "icon", "display", "name",
+                             "session", "style", "stylesheet", "qmljsdebugger"}) {
+      QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+      option.setFlags(QCommandLineOption::HiddenFromHelp);
+      parser.addOption(option);
+    }
+    for (const char *name : {"reverse", "nograb", "dograb", "widgetcount", "sync", "testability"}) {
+      QCommandLineOption option(QString::fromLatin1(name));
+      option.setFlags(QCommandLineOption::HiddenFromHelp);
+      parser.addOption(option);
+    }
   }
 };
 
@@ -50,6 +72,19 @@ int main(int argc, char *argv[]) {
       TCommandLine commandLine;
       commandLine.parser.process(core);  // prints the help and ends the program
       return 0;
+    }
+  }
+
+  // Usage errors are answered here too, with the status of kestrin-cli's,
+  // so that a wrong option never waits for (or fails on) a display.
+  {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    TCommandLine check;
+    if (!check.parser.parse(arguments)) {
+      std::fprintf(stderr, "kestrin: %s\nTry 'kestrin --help' for more information.\n",
+                   qPrintable(check.parser.errorText()));
+      return 2;
     }
   }
 

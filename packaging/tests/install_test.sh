@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# install_test.sh BUILD VERSION DATA CONSUMER DESKTOP_FILE_VALIDATE DRIVER
+# install_test.sh BUILD VERSION SONDRAL_VERSION DATA CONSUMER DESKTOP_FILE_VALIDATE DRIVER
 # Installs BUILD into a temporary prefix and uses the installed tree as its
 # users would: no LD_LIBRARY_PATH, HOME an empty temporary folder.
 set -euo pipefail
-build=$1 version=$2 data=$3 consumer=$4 validate=$5 driver=$6
+build=$1 version=$2 sondral_version=$3 data=$4 consumer=$5 validate=$6 driver=$7
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -47,7 +47,7 @@ done
 
 # --version: one line, the product and the project's version.
 expect_eq "$("$prefix/bin/kestrin-cli" --version)" "Kestrin $version" "kestrin-cli --version"
-expect_eq "$("$prefix/bin/sondral-tag" --version)" "Sondral $version" "sondral-tag --version"
+expect_eq "$("$prefix/bin/sondral-tag" --version)" "Sondral $sondral_version" "sondral-tag --version"
 expect_eq "$(env -u DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/kestrin" --version)" "Kestrin $version" \
   "kestrin --version (no display)"
 
@@ -63,7 +63,10 @@ run_home "$prefix/bin/sondral-tag" "$work/song.mp3" | grep -q "Installed title" 
 
 # A C consumer through pkg-config, and through find_package(Sondral).
 export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
-expect_eq "$(pkg-config --modversion sondral)" "$version" "pkg-config --modversion"
+# One version, said one way: the .pc file's is the header's.
+expect_eq "$(pkg-config --modversion sondral)" "$sondral_version" "pkg-config --modversion"
+expect_eq "$(sed -n 's/^#define SONDRAL_VERSION "\(.*\)"$/\1/p' "$prefix/include/sondral.h")" "$sondral_version" \
+  "SONDRAL_VERSION of sondral.h"
 pc_libdir=$(pkg-config --variable=libdir sondral)
 # shellcheck disable=SC2046
 cc -std=c99 -Wall -Werror -o "$work/consumer-pc" "$consumer/consumer.c" \

@@ -161,7 +161,8 @@ bool PrintId3v2(const std::string &file, std::ostream &out) {
   }
   int32_t count = sd::ID3v2_FrameCount(tag.get());
   out << "  ID3v2." << sd::ID3v2_TagMajorVer(tag.get()) << "." << sd::ID3v2_TagMinorVer(tag.get())
-      << ", " << sd::ID3v2_TagSize(tag.get()) << " bytes, " << count << " frames\n";
+      << ", " << sd::ID3v2_TagSize(tag.get()) << " bytes, " << count
+      << (count == 1 ? " frame\n" : " frames\n");
   // The library reads text by frame ID, from the first frame of that ID.
   // Each frame is dropped from this handle (never saved) once listed, so
   // the frame being listed is always frame 1 and the first of its ID, and

@@ -120,6 +120,17 @@ class Failures(TaggerTest):
         self.assertEqual(result.returncode, 3, result.stderr)
         self.assertIn(b"cannot be loaded", result.stderr)
 
+    def test_output_that_cannot_be_written_fails(self):
+        # A full disk under standard output: the listing, --help and
+        # --version all fail with a message rather than exit 0.
+        path = self.copy("no-tags.mp3")
+        for args in ((path,), ("--help",), ("--version",)):
+            with open("/dev/full", "w") as full:
+                result = subprocess.run([SONDRAL_TAG, *args], stdout=full, stderr=subprocess.PIPE)
+            self.assertEqual(result.returncode, 1, (args, result.stderr))
+            self.assertIn(b"sondral-tag: cannot write to standard output: No space left on device",
+                          result.stderr, args)
+
     def test_usage_errors(self):
         self.assertEqual(run(expect=2).returncode, 2)
         self.assertEqual(run("--bogus", "x.mp3", expect=2).returncode, 2)
@@ -198,6 +209,17 @@ class Id3v2Interop(TaggerTest):
         self.assertEqual(texts("TIT2"), ["Title"], out)
         self.assertEqual(texts("TPE1"), ["piman", "jzig", "Ünï"], out)
         self.assertEqual(texts("COMM"), ["First remark", "(not shown)"], out)
+
+    def test_frame_count_is_said_in_the_right_number(self):
+        path = self.copy("no-tags.mp3")
+        audio = self.read(path)
+        for count in (1, 2):
+            frames = b"".join(b"TIT2" + (6).to_bytes(4, "big") + b"\0\0\0Title" for _ in range(count))
+            header = b"ID3\3\0\0" + bytes((len(frames) >> s) & 0x7F for s in (21, 14, 7, 0))
+            with open(path, "wb") as f:
+                f.write(header + frames + audio)
+            out = run(path).stdout.decode()
+            self.assertIn(", %d %s\n" % (count, "frame" if count == 1 else "frames"), out)
 
     def test_front_picture_round_trips(self):
         path = self.copy("no-tags.mp3")
