@@ -56,7 +56,7 @@ mkdir -p "$home" && mkdir -m 700 "$work/runtime"
 run_home() { env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen "$@"; }
 
 # sondral-tag finds the installed library and edits a real file.
-cp "$data/silence-44-s.mp3" "$work/song.mp3"
+cp "$data/id3v2-title.mp3" "$work/song.mp3"
 run_home "$prefix/bin/sondral-tag" --title "Installed title" --artist "Kestrel" "$work/song.mp3"
 run_home "$prefix/bin/sondral-tag" "$work/song.mp3" | grep -q "Installed title" \
   || fail "sondral-tag does not read back its title"

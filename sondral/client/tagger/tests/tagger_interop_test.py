@@ -1,4 +1,5 @@
-"""sondral-tag against other tag programs, on copies of real MP3 files.
+"""sondral-tag against other tag programs, on copies of the small MP3 files
+that make_tagger_files.py writes.
 
 Values sondral-tag writes must be read back by mutagen (mid3v2) and eyeD3;
 values those programs write must be printed by sondral-tag.
@@ -87,7 +88,7 @@ class Id3v1Interop(TaggerTest):
             self.assertIn(line, out)
 
     def test_remove_cuts_the_tag_and_leaves_the_audio(self):
-        path = self.copy("silence-44-s-v1.mp3")
+        path = self.copy("id3v1-only.mp3")
         before = self.read(path)
         run("--remove-v1", path)
         self.assertEqual(self.read(path), before[:-128])
@@ -140,7 +141,7 @@ class Failures(TaggerTest):
 
 
 def id3v2_exports_built():
-    probe = subprocess.run([SONDRAL_TAG, os.path.join(CORPUS, "silence-44-s.mp3")],
+    probe = subprocess.run([SONDRAL_TAG, os.path.join(CORPUS, "id3v2-title.mp3")],
                            capture_output=True).stdout
     return b"TIT2" in probe
 
@@ -247,13 +248,13 @@ class Id3v2Interop(TaggerTest):
         self.assertEqual(self.read(out), PNG)
 
     def test_unreadable_id3v2_tag_leaves_the_file_alone(self):
-        path = self.copy("id3v22-test.mp3")  # ID3v2.2, which the library does not read
+        path = self.copy("id3v22.mp3")  # ID3v2.2, which the library does not read
         before = self.read(path)
         run("-t", "New", path, expect=1)
         self.assertEqual(self.read(path), before)
 
     def test_remove_id3v2_keeps_the_rest(self):
-        path = self.copy("id3v1v2-combined.mp3")
+        path = self.copy("id3v1v2.mp3")
         size = mutagen.id3.ID3(path).size
         before = self.read(path)
         run("--remove-v2", path)
@@ -263,7 +264,7 @@ class Id3v2Interop(TaggerTest):
 
 class CommandLineFaults(TaggerTest):
     def test_usage_errors_exit_2_and_touch_nothing(self):
-        path = self.copy("id3v1v2-combined.mp3")
+        path = self.copy("id3v1v2.mp3")
         before = self.read(path)
         for args in (("-g", "148"), ("-g", "200"), ("--genre", "254"), ("-n", "abc"),
                      ("--track", "abc"), ("-n", "256")):
@@ -305,7 +306,7 @@ class CommandLineFaults(TaggerTest):
 
     def test_remove_v2_of_a_tag_the_library_cannot_read(self):
         # ID3v2.2: cut exactly the bytes its header declares.
-        path = self.copy("id3v22-test.mp3")
+        path = self.copy("id3v22.mp3")
         before = self.read(path)
         declared = 10 + sum((before[6 + i] & 0x7F) << (21 - 7 * i) for i in range(4))
         run("--remove-v2", path)
