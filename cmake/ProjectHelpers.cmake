@@ -1,6 +1,9 @@
-# Warnings are errors in our own code; third-party code is built without this.
+# The warnings we keep our own code free of. They are errors only where the
+# project asks for that, in the CI presets (CMAKE_COMPILE_WARNING_AS_ERROR),
+# never in a packager's or user's build, where a newer compiler's first new
+# warning must not break the build. Third-party code is built without it.
 add_library(project_warnings INTERFACE)
-target_compile_options(project_warnings INTERFACE -Wall -Wextra -Werror)
+target_compile_options(project_warnings INTERFACE -Wall -Wextra)
 
 # The Windows test programs run under Wine. They all need the prefix, which
 # one test creates first (WinePrefix). 32-bit programs run under CPU emulation

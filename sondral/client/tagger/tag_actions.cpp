@@ -21,7 +21,6 @@ namespace sd = SondralDefs;
 constexpr int32_t kNoId3v2Tag = 0x1000;
 // An empty file: the load finds nothing to start at.
 constexpr int32_t kEmptyFile = 0x0800;
-constexpr int32_t kId3v1NoTag = 0x1000;
 
 std::string Hex(int32_t code) {
   char text[16];
