@@ -1,5 +1,7 @@
 # libsondral1: the library; libsondral-dev: the header, the link for the
-# linker, the pkg-config and CMake files; sondral-tag: the program.
+# linker, the pkg-config and CMake files, and the binding unit SondralDefs
+# (source that client programs compile in, in share/sondral/);
+# sondral-tag: the program.
 include(CMakePackageConfigHelpers)
 
 if(TARGET sondral)
@@ -23,6 +25,8 @@ if(TARGET sondral)
   configure_file(sondral.pc.in ${CMAKE_CURRENT_BINARY_DIR}/sondral.pc @ONLY)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/sondral.pc
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT libsondral-dev)
+  install(FILES ${SONDRAL_BINDING_UNIT_FILES}
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/sondral COMPONENT libsondral-dev)
   # `cmake --install --prefix P` installs under P: the .pc file names P.
   install(CODE "
     set(_pc \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig/sondral.pc\")

@@ -44,7 +44,8 @@ done
 rm -rf "$work" && mkdir -p "$work/program"
 cmake --install "$build" --prefix "$work/zip" >/dev/null
 zip=$work/zip
-for f in README.txt LICENSE include/sondral.h "$arch/Sondral.dll" "$arch/Sondral.lib" \
+for f in README.txt LICENSE include/sondral.h include/SondralDefs.h include/SondralDefs.cpp \
+         include/sondral_export_list.h examples/set_title.c examples/set_title_defs.cpp "$arch/Sondral.dll" "$arch/Sondral.lib" \
          "$arch/libSondral.dll.a" "$arch/Sondral.def"; do
   [ -f "$zip/$f" ] || fail "the zip lacks $f"
 done
