@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 #include <string_view>
 
@@ -29,6 +31,9 @@ struct TCommandLine {
     parser.addOption(version);
     parser.addOption(settings);
     parser.addOption(logDir);
+    parser.addPositionalArgument(QStringLiteral("folder"),
+                                 QStringLiteral("Folders to add to the folder list (as a file manager passes them)."),
+                                 QStringLiteral("[folder...]"));
     AddWindowSystemOptions();
   }
 
@@ -81,9 +86,11 @@ int main(int argc, char *argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     TCommandLine check;
-    if (!check.parser.parse(arguments)) {
-      std::fprintf(stderr, "kestrin: %s\nTry 'kestrin --help' for more information.\n",
-                   qPrintable(check.parser.errorText()));
+    QString error = check.parser.parse(arguments) ? QString() : check.parser.errorText();
+    for (const QString &folder : check.parser.positionalArguments())
+      if (error.isEmpty() && !QFileInfo(folder).isDir()) error = QStringLiteral("not a folder: ") + folder;
+    if (!error.isEmpty()) {
+      std::fprintf(stderr, "kestrin: %s\nTry 'kestrin --help' for more information.\n", qPrintable(error));
       return 2;
     }
   }
@@ -96,5 +103,13 @@ int main(int argc, char *argv[]) {
 
   TFormMain form({commandLine.parser.value(commandLine.settings), commandLine.parser.value(commandLine.logDir)});
   form.show();
+  // Folders from the command line join the list read from the settings, as
+  // the add-folder button adds them.
+  for (const QString &argument : commandLine.parser.positionalArguments()) {
+    QString folder = QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
+    if (!folder.endsWith(u'/')) folder += u'/';
+    if (!form.AddFolder(folder))
+      std::fprintf(stderr, "kestrin: this folder cannot be listed: %s\n", qPrintable(folder));
+  }
   return application.exec();
 }

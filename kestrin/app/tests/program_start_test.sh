@@ -26,7 +26,7 @@ out=$("$program" --version 2>&1); status=$?
 check "kestrin --version" $status "$out" "^Kestrin [0-9]"
 
 # Usage errors: status 2 and a message naming the fault, as kestrin-cli gives.
-for args in "--bogus" "--settings" "-x" "--log-dir"; do
+for args in "--bogus" "--settings" "-x" "--log-dir" "/nonexistent-folder"; do
   # shellcheck disable=SC2086
   out=$("$program" $args 2>&1 >/dev/null); status=$?
   if [ "$status" -ne 2 ]; then
