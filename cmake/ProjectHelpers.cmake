@@ -49,3 +49,19 @@ function(project_add_gtest target)
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
 endfunction()
+
+# add_version_resource(<target> <file name> <description> <product> APP|DLL)
+# Windows: gives the program or DLL a version resource (040904E4, the
+# project's version) from cmake/version.rc.in. The calling directory must
+# have enabled the RC language.
+function(add_version_resource target file description product type)
+  string(REPLACE "." "," VR_VERSION_COMMAS "${PROJECT_VERSION}")
+  set(VR_FILE ${file})
+  set(VR_DESCRIPTION ${description})
+  set(VR_PRODUCT ${product})
+  set(VR_FILETYPE VFT_${type})
+  get_filename_component(VR_INTERNAL_NAME ${file} NAME_WE)
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
