@@ -1,6 +1,9 @@
-# Warnings are errors in our own code; third-party code is built without this.
+# The warnings we keep our own code free of. They are errors only where the
+# project asks for that, in the CI presets (CMAKE_COMPILE_WARNING_AS_ERROR),
+# never in a packager's or user's build, where a newer compiler's first new
+# warning must not break the build. Third-party code is built without it.
 add_library(project_warnings INTERFACE)
-target_compile_options(project_warnings INTERFACE -Wall -Wextra -Werror)
+target_compile_options(project_warnings INTERFACE -Wall -Wextra)
 
 # The Windows test programs run under Wine. They all need the prefix, which
 # one test creates first (WinePrefix). 32-bit programs run under CPU emulation
@@ -45,4 +48,20 @@ function(project_add_gtest target)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${arg_PREFIX}"
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
+endfunction()
+
+# add_version_resource(<target> <file name> <description> <product> APP|DLL)
+# Windows: gives the program or DLL a version resource (040904E4, the
+# project's version) from cmake/version.rc.in. The calling directory must
+# have enabled the RC language.
+function(add_version_resource target file description product type)
+  string(REPLACE "." "," VR_VERSION_COMMAS "${PROJECT_VERSION}")
+  set(VR_FILE ${file})
+  set(VR_DESCRIPTION ${description})
+  set(VR_PRODUCT ${product})
+  set(VR_FILETYPE VFT_${type})
+  get_filename_component(VR_INTERNAL_NAME ${file} NAME_WE)
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
 endfunction()

@@ -1,5 +1,5 @@
 // set_title.c once more, through the binding unit SondralDefs: the program
-// links no library; it finds libsondral.so (Sondral.dll on Windows) beside
+// links no library; it finds libsondral.so.1 (Sondral.dll on Windows) beside
 // itself or through the system's search when it starts.
 #include <cstdio>
 

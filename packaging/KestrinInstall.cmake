@@ -22,6 +22,9 @@ if(TARGET kestrin)
   endif()
   install_man_page(kestrin.1 kestrin)
   install(FILES kestrin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT kestrin)
+  # What software centres list (AppStream): its id follows the home page the
+  # About box names; it launches kestrin.desktop.
+  install(FILES org.example.kestrin.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT kestrin)
 
   # The program icon: the drawing itself, and bitmaps at the usual sizes
   # drawn from it by Qt's SVG renderer.

@@ -1,5 +1,7 @@
 # libsondral1: the library; libsondral-dev: the header, the link for the
-# linker, the pkg-config and CMake files; sondral-tag: the program.
+# linker, the pkg-config and CMake files, and the binding unit SondralDefs
+# (source that client programs compile in, in share/sondral/);
+# sondral-tag: the program.
 include(CMakePackageConfigHelpers)
 
 if(TARGET sondral)
@@ -12,7 +14,7 @@ if(TARGET sondral)
     INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Sondral)
   # The exports stay compatible within one major version (the SONAME's).
   write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/SondralConfigVersion.cmake
-    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+    VERSION ${SONDRAL_VERSION} COMPATIBILITY SameMajorVersion)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/SondralConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/SondralConfigVersion.cmake
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Sondral COMPONENT libsondral-dev)
 
@@ -23,6 +25,8 @@ if(TARGET sondral)
   configure_file(sondral.pc.in ${CMAKE_CURRENT_BINARY_DIR}/sondral.pc @ONLY)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/sondral.pc
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT libsondral-dev)
+  install(FILES ${SONDRAL_BINDING_UNIT_FILES}
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/sondral COMPONENT libsondral-dev)
   # `cmake --install --prefix P` installs under P: the .pc file names P.
   install(CODE "
     set(_pc \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig/sondral.pc\")

@@ -1,7 +1,9 @@
-# The Windows zip: one folder per architecture (x86 for the 32-bit stdcall
-# build, x64), each holding the files of its build's list below; the header,
-# README.txt and the licence once. scripts/package.sh installs both cross
-# builds into one tree and zips it. Further programs of a build install into
+# The Windows zips: Sondral's (the component "Unspecified") has one folder
+# per architecture (x86 for the 32-bit stdcall build, x64), each holding the
+# files of its build's list below, and the header, the binding unit,
+# README.txt and the licence once; Kestrin's is the component "kestrin".
+# scripts/package.sh installs each component of both cross builds into one
+# tree per zip and zips it. Further programs of a build install into
 # ${WINDOWS_ZIP_ARCH_DIR} (or a folder of their own) the same way.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(WINDOWS_ZIP_ARCH_DIR x64)
@@ -18,6 +20,10 @@ if(TARGET sondral)
   set(_sondral_zip_files ${SONDRAL_MSVC_IMPLIB})
   install(TARGETS sondral RUNTIME DESTINATION ${WINDOWS_ZIP_ARCH_DIR} ARCHIVE DESTINATION ${WINDOWS_ZIP_ARCH_DIR}
     PUBLIC_HEADER DESTINATION include)
+  # The binding unit beside the header, and the two example programs.
+  install(FILES ${SONDRAL_BINDING_UNIT_FILES} DESTINATION include)
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/set_title.c ${PROJECT_SOURCE_DIR}/examples/set_title_defs.cpp
+    DESTINATION examples)
   install(FILES ${_def} DESTINATION ${WINDOWS_ZIP_ARCH_DIR} RENAME Sondral.def)
   install(FILES ${_sondral_zip_files} DESTINATION ${WINDOWS_ZIP_ARCH_DIR})
 
@@ -28,17 +34,14 @@ if(TARGET sondral)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
 endif()
 
-# Kestrin, portable: a kestrin folder per architecture (x86\kestrin\,
-# x64\kestrin\) with kestrin-cli.exe, Vantrel.dll and, where the build has
-# the window, kestrin.exe. It carries no "installed" marker, so the programs
-# keep kestrin.ini and Logs\ beside themselves. The setup program
-# (windows/kestrin-setup.nsi) installs the same files.
+# Kestrin, portable: its own zip, kestrin-<version>-windows.zip (the
+# component "kestrin"), with a folder per architecture (x86\, x64\) holding
+# kestrin-cli.exe, Vantrel.dll and, where the build has the window,
+# kestrin.exe, beside README.txt and the licence. It carries no "installed"
+# marker, so the programs keep kestrin.ini and Logs\ beside themselves. The
+# setup program (windows/kestrin-setup.nsi) installs the same files.
 if(TARGET kestrin-cli)
-  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(_kestrin_dir x64/kestrin)
-  else()
-    set(_kestrin_dir x86/kestrin)
-  endif()
+  set(_kestrin_dir ${WINDOWS_ZIP_ARCH_DIR})
   set(_kestrin_programs kestrin-cli)
   foreach(_program IN ITEMS kestrin vantrel)
     if(TARGET ${_program})
@@ -47,6 +50,9 @@ if(TARGET kestrin-cli)
   endforeach()
   install(TARGETS ${_kestrin_programs} RUNTIME DESTINATION ${_kestrin_dir} COMPONENT kestrin)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . COMPONENT kestrin)
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/windows/kestrin-README.txt.in
+    ${CMAKE_CURRENT_BINARY_DIR}/kestrin/README.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kestrin/README.txt DESTINATION . COMPONENT kestrin)
 endif()
 
 # The zip's folder and the 64-bit setup program, built from the just-built

@@ -19,8 +19,8 @@ sudo_cmd=""
 
 debs=()
 for name in "${names[@]}"; do
-  deb=$(ls "$packages/${name}_$version"-[0-9]*_*.deb 2>/dev/null | head -1)
-  [ -n "$deb" ] || fail "no package $name (with a Debian revision) in $packages"
+  deb=$(ls "$packages/${name}_$version"_*.deb 2>/dev/null | head -1)
+  [ -n "$deb" ] || fail "no package $name $version in $packages"
   debs+=("$deb")
 done
 [ "$(ls "$packages"/*.deb | wc -l)" -eq ${#names[@]} ] || fail "other .deb files in $packages: $(ls "$packages"/*.deb)"
@@ -61,10 +61,14 @@ DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get -o DPkg::Lock::Timeout=600 inst
 
 cd "$work"
 unset LD_LIBRARY_PATH
+# Software centres list the window through its AppStream file.
+appstreamcli validate --no-net /usr/share/metainfo/org.example.kestrin.metainfo.xml \
+  || fail "appstreamcli validate"
 [ "$(kestrin-cli --version)" = "Kestrin $version" ] || fail "kestrin-cli --version"
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY kestrin --version)" = "Kestrin $version" ] || fail "kestrin --version"
-[ "$(sondral-tag --version)" = "Sondral $version" ] || fail "sondral-tag --version"
-cp "$OLDPWD/sondral/client/tagger/tests/data/silence-44-s.mp3" song.mp3
+[ "$(sondral-tag --version)" = "Sondral ${version%.*}" ] || fail "sondral-tag --version"
+/usr/bin/python3 "$OLDPWD/sondral/client/tagger/tests/make_tagger_files.py" data
+cp data/id3v2-title.mp3 song.mp3
 sondral-tag --title "Packaged" song.mp3
 sondral-tag song.mp3 | grep -q Packaged || fail "sondral-tag does not read back its title"
 mkdir -p files home && touch "files/a%20b.txt"
@@ -84,6 +88,12 @@ cmake --build consumer-build >/dev/null
 for program in ./consumer-pc consumer-build/consumer; do
   [ "$("$program" song.mp3)" = $'TIT2=Packaged\nv1 title=Packaged' ] || fail "$program"
 done
+# A client through the binding unit that libsondral-dev ships: it links no
+# library and finds libsondral.so.1 through the system's search.
+c++ -std=c++17 -Wall -Werror -I/usr/share/sondral -o set-title-defs \
+  /usr/share/doc/libsondral-dev/examples/set_title_defs.cpp /usr/share/sondral/SondralDefs.cpp -ldl
+[ "$(./set-title-defs song.mp3 Bound)" = $'old title: Packaged\nnew title: Bound (save result 0x0000)' ] \
+  || fail "the binding unit's example"
 cd "$OLDPWD"
 
 echo "purging ..."

@@ -24,7 +24,7 @@ packages=(
   python3 python3-mutagen eyed3 id3v2 libtag1-dev
   detox convmv gnuplot-nox
   e2fsprogs strace
-  dpkg-dev lintian desktop-file-utils
+  dpkg-dev lintian desktop-file-utils appstream
   debhelper llvm lld hyperfine
   nsis
 )

@@ -32,6 +32,8 @@ endfunction()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/vantrel.def)
 
 vantrel_dll(vantrel ${CMAKE_BINARY_DIR}/bin)
+enable_language(RC)
+add_version_resource(vantrel Vantrel.dll "Vantrel: the folder and file dialogs of Kestrin" Kestrin DLL)
 
 if(BUILD_TESTING)
   # A build without one entry point, for hosts' tests that check it is refused.

@@ -72,14 +72,17 @@ bool TVantrelDialog::LoadDialogLibrary() {
       return entry != nullptr;
     };
     // All eight or none: a library that lacks any of them is not used.
-    const bool complete = bind(Vantrel_OpenDialog, "Vantrel_OpenDialog") &
-                          bind(Vantrel_SaveDialog, "Vantrel_SaveDialog") &
-                          bind(Vantrel_FolderDialog, "Vantrel_FolderDialog") &
-                          bind(Vantrel_InitTOpenDialogResults, "Vantrel_InitTOpenDialogResults") &
-                          bind(Vantrel_FreeTOpenDialogResults, "Vantrel_FreeTOpenDialogResults") &
-                          bind(Vantrel_InitTOpenDialogParams, "Vantrel_InitTOpenDialogParams") &
-                          bind(Vantrel_FreeTOpenDialogParams, "Vantrel_FreeTOpenDialogParams") &
-                          bind(Vantrel_SettingsWindow, "Vantrel_SettingsWindow");
+    // Every one is looked up (no short cut), so each variable is set.
+    int bound = 0;
+    bound += bind(Vantrel_OpenDialog, "Vantrel_OpenDialog");
+    bound += bind(Vantrel_SaveDialog, "Vantrel_SaveDialog");
+    bound += bind(Vantrel_FolderDialog, "Vantrel_FolderDialog");
+    bound += bind(Vantrel_InitTOpenDialogResults, "Vantrel_InitTOpenDialogResults");
+    bound += bind(Vantrel_FreeTOpenDialogResults, "Vantrel_FreeTOpenDialogResults");
+    bound += bind(Vantrel_InitTOpenDialogParams, "Vantrel_InitTOpenDialogParams");
+    bound += bind(Vantrel_FreeTOpenDialogParams, "Vantrel_FreeTOpenDialogParams");
+    bound += bind(Vantrel_SettingsWindow, "Vantrel_SettingsWindow");
+    const bool complete = bound == 8;
     Library_ = library;
     if (complete) return true;
     UnloadLibrary();

@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 #include <string_view>
 
@@ -23,10 +25,35 @@ struct TCommandLine {
 
   TCommandLine() {
     parser.setApplicationDescription(QStringLiteral("Repairs file and folder names that carry percent escapes."));
+    // Qt's own options are single-dash words (-platform offscreen).
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();
     parser.addOption(version);
     parser.addOption(settings);
     parser.addOption(logDir);
+    parser.addPositionalArgument(QStringLiteral("folder"),
+                                 QStringLiteral("Folders to add to the folder list (as a file manager passes them)."),
+                                 QStringLiteral("[folder...]"));
+    AddWindowSystemOptions();
+  }
+
+ private:
+  // The options that QApplication takes for itself (and removes before the
+  // program's own parsing); known here so that the command line can be
+  // checked before the window system starts.
+  void AddWindowSystemOptions() {
+    for (const char *name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+                             "qwindowicon", "qwindowtitle", "geometry", "title", "icon", "display", "name",
+                             "session", "style", "stylesheet", "qmljsdebugger"}) {
+      QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+      option.setFlags(QCommandLineOption::HiddenFromHelp);
+      parser.addOption(option);
+    }
+    for (const char *name : {"reverse", "nograb", "dograb", "widgetcount", "sync", "testability"}) {
+      QCommandLineOption option(QString::fromLatin1(name));
+      option.setFlags(QCommandLineOption::HiddenFromHelp);
+      parser.addOption(option);
+    }
   }
 };
 
@@ -53,6 +80,21 @@ int main(int argc, char *argv[]) {
     }
   }
 
+  // Usage errors are answered here too, with the status of kestrin-cli's,
+  // so that a wrong option never waits for (or fails on) a display.
+  {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    TCommandLine check;
+    QString error = check.parser.parse(arguments) ? QString() : check.parser.errorText();
+    for (const QString &folder : check.parser.positionalArguments())
+      if (error.isEmpty() && !QFileInfo(folder).isDir()) error = QStringLiteral("not a folder: ") + folder;
+    if (!error.isEmpty()) {
+      std::fprintf(stderr, "kestrin: %s\nTry 'kestrin --help' for more information.\n", qPrintable(error));
+      return 2;
+    }
+  }
+
   QApplication application(argc, argv);
   InitializeKestrinApplication(application);
 
@@ -61,5 +103,13 @@ int main(int argc, char *argv[]) {
 
   TFormMain form({commandLine.parser.value(commandLine.settings), commandLine.parser.value(commandLine.logDir)});
   form.show();
+  // Folders from the command line join the list read from the settings, as
+  // the add-folder button adds them.
+  for (const QString &argument : commandLine.parser.positionalArguments()) {
+    QString folder = QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
+    if (!folder.endsWith(u'/')) folder += u'/';
+    if (!form.AddFolder(folder))
+      std::fprintf(stderr, "kestrin: this folder cannot be listed: %s\n", qPrintable(folder));
+  }
   return application.exec();
 }

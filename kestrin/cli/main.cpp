@@ -26,8 +26,9 @@ namespace {
 // shell reports a program that the signal ended.
 enum ExitStatus { kCompleted = 0, kRunError = 1, kUsageError = 2, kStoppedBySignal = 128 };
 
+// Every message on standard error starts with the program's name.
 void PrintError(const std::u16string &text) {
-  std::fprintf(stderr, "%s\n", kestrin::platform::ToNativeName(text).c_str());
+  std::fprintf(stderr, "kestrin-cli: %s\n", kestrin::platform::ToNativeName(text).c_str());
 }
 
 }  // namespace
@@ -83,7 +84,7 @@ int main(int argc, char **argv) {
     if (folder.back() != platform::kPathDelimiter) folder += platform::kPathDelimiter;
 #endif
     if (!platform::FolderExists(folder)) {
-      PrintError(u"kestrin-cli: folder not found: " + ShowControlCharacters(folder));
+      PrintError(u"folder not found: " + ShowControlCharacters(folder));
       folderMissing = true;
     }
     folders.push_back(std::move(folder));

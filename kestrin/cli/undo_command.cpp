@@ -25,6 +25,13 @@ std::string Number(size_t value) { return std::to_string(value); }
 
 void PrintError(const std::string &text) { std::fprintf(stderr, "kestrin-cli: %s\n", text.c_str()); }
 
+// A failure's text (whose system reason may or may not end with a full stop)
+// followed by a sentence of its own.
+std::string ThenSentence(std::string text, const char *sentence) {
+  while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+  return text + ". " + sentence;
+}
+
 // The problems the undo meets, before the rest: "Not undoable: 1 target
 // exists, 2 source gone." or nothing when there are none.
 std::string FaultSummary(const UndoCounts &counts) {
@@ -89,7 +96,7 @@ int RunUndo(const CliOptions &options) {
   for (const std::string &argument : options.folders) {
     logs.emplace_back();
     if (std::optional<std::u16string> error = ReadRunLog(RunLogArgument(argument), logs.back())) {
-      PrintError(Text(*error) + " Nothing was undone.");
+      PrintError(ThenSentence(Text(*error), "Nothing was undone."));
       return 1;
     }
     if (!logs.back().isRunLog) {
@@ -116,7 +123,7 @@ int RunUndo(const CliOptions &options) {
   const std::u16string logFolder =
       options.logDir ? platform::FromNativeName(*options.logDir) : RenameEngine::DefaultLogFolder();
   if (std::optional<std::u16string> error = CreateDatedLogFile(log, u"Undo ", logFolder, logName)) {
-    PrintError(Text(*error) + " Nothing was undone.");
+    PrintError(ThenSentence(Text(*error), "Nothing was undone."));
     return 1;
   }
 

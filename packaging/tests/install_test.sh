@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# install_test.sh BUILD VERSION DATA CONSUMER DESKTOP_FILE_VALIDATE DRIVER
+# install_test.sh BUILD VERSION SONDRAL_VERSION DATA CONSUMER DESKTOP_FILE_VALIDATE DRIVER
 # Installs BUILD into a temporary prefix and uses the installed tree as its
 # users would: no LD_LIBRARY_PATH, HOME an empty temporary folder.
 set -euo pipefail
-build=$1 version=$2 data=$3 consumer=$4 validate=$5 driver=$6
+build=$1 version=$2 sondral_version=$3 data=$4 consumer=$5 validate=$6 driver=$7
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -20,9 +20,11 @@ done
 
 # The layout.
 for f in bin/kestrin bin/kestrin-cli bin/sondral-tag include/sondral.h \
+         share/sondral/SondralDefs.h share/sondral/SondralDefs.cpp share/sondral/sondral_export_list.h \
          "$libdir/libsondral.so" "$libdir/pkgconfig/sondral.pc" \
          "$libdir/cmake/Sondral/SondralConfig.cmake" "$libdir/cmake/Sondral/SondralConfigVersion.cmake" \
          "$libdir/kestrin/libvantrel.so" share/applications/kestrin.desktop \
+         share/metainfo/org.example.kestrin.metainfo.xml \
          share/icons/hicolor/scalable/apps/kestrin.svg share/icons/hicolor/48x48/apps/kestrin.png \
          share/man/man1/kestrin.1.gz share/man/man1/kestrin-cli.1.gz share/man/man1/sondral-tag.1.gz; do
   [ -e "$prefix/$f" ] || fail "missing $f"
@@ -47,7 +49,7 @@ done
 
 # --version: one line, the product and the project's version.
 expect_eq "$("$prefix/bin/kestrin-cli" --version)" "Kestrin $version" "kestrin-cli --version"
-expect_eq "$("$prefix/bin/sondral-tag" --version)" "Sondral $version" "sondral-tag --version"
+expect_eq "$("$prefix/bin/sondral-tag" --version)" "Sondral $sondral_version" "sondral-tag --version"
 expect_eq "$(env -u DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/kestrin" --version)" "Kestrin $version" \
   "kestrin --version (no display)"
 
@@ -56,14 +58,17 @@ mkdir -p "$home" && mkdir -m 700 "$work/runtime"
 run_home() { env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen "$@"; }
 
 # sondral-tag finds the installed library and edits a real file.
-cp "$data/silence-44-s.mp3" "$work/song.mp3"
+cp "$data/id3v2-title.mp3" "$work/song.mp3"
 run_home "$prefix/bin/sondral-tag" --title "Installed title" --artist "Kestrel" "$work/song.mp3"
 run_home "$prefix/bin/sondral-tag" "$work/song.mp3" | grep -q "Installed title" \
   || fail "sondral-tag does not read back its title"
 
 # A C consumer through pkg-config, and through find_package(Sondral).
 export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
-expect_eq "$(pkg-config --modversion sondral)" "$version" "pkg-config --modversion"
+# One version, said one way: the .pc file's is the header's.
+expect_eq "$(pkg-config --modversion sondral)" "$sondral_version" "pkg-config --modversion"
+expect_eq "$(sed -n 's/^#define SONDRAL_VERSION "\(.*\)"$/\1/p' "$prefix/include/sondral.h")" "$sondral_version" \
+  "SONDRAL_VERSION of sondral.h"
 pc_libdir=$(pkg-config --variable=libdir sondral)
 # shellcheck disable=SC2046
 cc -std=c99 -Wall -Werror -o "$work/consumer-pc" "$consumer/consumer.c" \
@@ -75,6 +80,13 @@ for program in "$work/consumer-pc" "$work/consumer-build/consumer"; do
   out=$(run_home "$program" "$work/song.mp3")
   expect_eq "$out" $'TIT2=Installed title\nv1 title=Installed title' "$(basename "$program")"
 done
+# A client through the installed binding unit: it links no library and finds
+# libsondral.so.1 through the loader's search (here LD_LIBRARY_PATH, as for
+# any library outside the system's folders).
+c++ -std=c++17 -Wall -Werror -I"$prefix/share/sondral" -I"$prefix/include" -o "$work/set-title-defs" \
+  "$(dirname "$consumer")/../../examples/set_title_defs.cpp" "$prefix/share/sondral/SondralDefs.cpp" -ldl
+out=$(run_home env LD_LIBRARY_PATH="$prefix/$libdir" "$work/set-title-defs" "$work/song.mp3" Bound)
+expect_eq "$out" $'old title: Installed title\nnew title: Bound (save result 0x0000)' "set_title_defs"
 # The version file accepts this major version only.
 for wanted in "1.0 TRUE" "2.0 FALSE"; do
   cat >"$work/version.cmake" <<CMAKE
@@ -90,7 +102,9 @@ done
 if [ -n "$validate" ]; then
   "$validate" "$prefix/share/applications/kestrin.desktop" || fail "desktop-file-validate"
 fi
-grep -qx 'Exec=kestrin' "$prefix/share/applications/kestrin.desktop" || fail "Exec line"
+# A file manager opens a folder with Kestrin: the folders come as arguments.
+grep -qx 'Exec=kestrin %F' "$prefix/share/applications/kestrin.desktop" || fail "Exec line"
+grep -qx 'MimeType=inode/directory;' "$prefix/share/applications/kestrin.desktop" || fail "MimeType line"
 
 # Installed, Kestrin writes under HOME and nowhere else: not beside itself.
 snapshot() { (cd "$prefix" && find . -printf '%p %s %T@\n' | sort); }
@@ -124,6 +138,16 @@ if [ -n "$driver" ]; then
   run_home LD_PRELOAD="$driver" KESTRIN_DRIVER_START=1 timeout 60 "$prefix/bin/kestrin" \
     --settings "$work/elsewhere.ini" --log-dir "$work/window-logs" || fail "kestrin with options"
   [ -f "$work/elsewhere.ini" ] || fail "--settings ignored"
+  # A folder on the command line, as a file manager passes it (%F), joins
+  # the list and is kept in the settings.
+  run_home LD_PRELOAD="$driver" timeout 60 "$prefix/bin/kestrin" --settings "$work/arguments.ini" \
+    "$work/files/sub" || fail "kestrin with a folder argument"
+  grep -qF "Folder name 0=$work/files/sub/" "$work/arguments.ini" || fail "the folder argument is not listed"
 fi
 expect_eq "$(snapshot)" "$before" "the installed tree changed"
+
+# The README's uninstall leaves nothing but the prefix's first-level folders.
+"$(dirname "$0")/../../scripts/uninstall.sh" "$build" "$prefix"
+expect_eq "$(cd "$prefix" && find . -mindepth 1 | sort | tr '\n' ' ')" "./bin ./include ./lib ./share " \
+  "what uninstall.sh left"
 echo "install tree: all checks passed"

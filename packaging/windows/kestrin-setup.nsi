@@ -3,7 +3,7 @@
 ; makensis -DVERSION=1.0.0.0 -DARCH=x64 -DFILES=<folder> -DLICENSE_FILE=<file>
 ;          -DOUTFILE=<setup.exe> kestrin-setup.nsi
 ;
-; FILES holds what the zip's kestrin\ folder holds: kestrin-cli.exe and
+; FILES holds what a folder of Kestrin's zip holds: kestrin-cli.exe and
 ; Vantrel.dll, and kestrin.exe where the build has the window. ARCH x64 makes
 ; a 64-bit setup program (Target amd64-unicode) that installs into
 ; "Program Files"; x86 a 32-bit one that installs into "Program Files (x86)"

@@ -4,7 +4,7 @@
 # Its kestrin-cli.exe runs from there under Wine and keeps its run log in
 # Logs\ beside itself: portable.
 # Arguments: the build folder, wine-run.sh, a work folder, the folder name in
-# the zip (x64/kestrin), then the names of the files it must hold.
+# the zip (x64), then the names of the files it must hold.
 set -u
 build=$1 wine_run=$2 work=$3 folder=$4
 shift 4
@@ -15,6 +15,8 @@ cmake --install "$build" --prefix "$work/zip" --component kestrin --strip >/dev/
 [ "$(cd "$work/zip/$folder" && ls -A | sort | tr '\n' ' ')" = "$(printf '%s\n' "$@" | sort | tr '\n' ' ')" ] \
   || fail "$folder holds $(ls -A "$work/zip/$folder" | tr '\n' ' '), expected $*"
 [ -f "$work/zip/LICENSE" ] || fail "no LICENSE in the zip"
+grep -q "^Kestrin .* for Windows" "$work/zip/README.txt" || fail "no Kestrin README.txt in the zip"
+[ -z "$(find "$work/zip" -iname 'sondral*')" ] || fail "Sondral's files in Kestrin's zip"
 
 : >"$work/tree/zip-test/a%20b.txt"
 "$wine_run" "$work/zip/$folder/kestrin-cli.exe" "$(printf 'Z:%s' "$work/tree/zip-test" | tr / '\\')" </dev/null \

@@ -66,9 +66,9 @@ bool CloseLibrary(void *module) {
   return FreeLibrary(static_cast<HMODULE>(module)) != 0;
 }
 #else
-// The SONAME first: an installed system has libsondral.so only with the
-// development files.
-constexpr const char *kLibraryNames[] = {"libsondral.so.1", "libsondral.so"};
+// The SONAME only: the unversioned libsondral.so is the development link,
+// which may name another major version whose exports differ.
+constexpr const char *kLibraryName = "libsondral.so.1";
 
 // The folder of the running program, ending with '/'; empty when unknown.
 std::string ProgramFolder() {
@@ -90,14 +90,10 @@ void *TryOpen(const std::string &name) {
 }
 
 void *OpenLibrary() {
-  std::string folder = ProgramFolder();
-  if (!folder.empty()) {
-    for (const char *name : kLibraryNames)
-      if (void *module = TryOpen(folder + name)) return module;
-  }
-  for (const char *name : kLibraryNames)
-    if (void *module = TryOpen(name)) return module;
-  return nullptr;
+  const std::string folder = ProgramFolder();
+  if (!folder.empty())
+    if (void *module = TryOpen(folder + kLibraryName)) return module;
+  return TryOpen(kLibraryName);
 }
 
 void *FindExport(void *module, const char *name) {

@@ -2,7 +2,7 @@
 // programs instead of linking the library.
 //
 // When the program starts (before main), the unit loads the library by name
-// -- "Sondral.dll" on Windows, "libsondral.so" on Linux, through the system's
+// -- "Sondral.dll" on Windows, "libsondral.so.1" on Linux, through the system's
 // normal search for libraries, which on Windows starts in the program's own
 // folder; on Linux the program's folder is likewise tried first -- and binds each of the 60 exports by name
 // into the function variable of the same name below. When the program ends,

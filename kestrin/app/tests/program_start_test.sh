@@ -1,6 +1,6 @@
 #!/bin/sh
-# kestrin --help and --version answer in a terminal without any display:
-# nothing of the window system may be touched before they are handled.
+# kestrin --help, --version and usage errors answer in a terminal without any
+# display: nothing of the window system may be touched before they are handled.
 # $1: the kestrin program.
 set -u
 program=$1
@@ -24,4 +24,19 @@ for option in --help -h --help-all; do
 done
 out=$("$program" --version 2>&1); status=$?
 check "kestrin --version" $status "$out" "^Kestrin [0-9]"
+
+# Usage errors: status 2 and a message naming the fault, as kestrin-cli gives.
+for args in "--bogus" "--settings" "-x" "--log-dir" "/nonexistent-folder"; do
+  # shellcheck disable=SC2086
+  out=$("$program" $args 2>&1 >/dev/null); status=$?
+  if [ "$status" -ne 2 ]; then
+    echo "FAIL: kestrin $args exited with $status, expected 2:"; printf '%s\n' "$out"; failed=1
+  elif ! printf '%s\n' "$out" | grep -q "^kestrin: .*$(printf '%s' "${args#-}" | sed 's/^-//')"; then
+    echo "FAIL: kestrin $args printed no message naming it:"; printf '%s\n' "$out"; failed=1
+  elif ! printf '%s\n' "$out" | grep -q "^Try 'kestrin --help'"; then
+    echo "FAIL: kestrin $args does not point to --help:"; printf '%s\n' "$out"; failed=1
+  else
+    echo "ok: kestrin $args is a usage error"
+  fi
+done
 exit $failed

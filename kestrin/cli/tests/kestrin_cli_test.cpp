@@ -415,7 +415,7 @@ TEST_F(CliTest, EndOfNameErrorExitsOneAndKeepsTheLog) {
   Make("b/Track%2");
   const CliRun run = Run({"--log-dir", PathText(logs), Root() + "a", Root() + "b"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "Error decoding URL style (%XX) encoded string at position 6 " +
+  EXPECT_EQ(run.err, "kestrin-cli: Error decoding URL style (%XX) encoded string at position 6 " +
                          At("b/Track%2\n"));
   EXPECT_EQ(run.out.find("files."), std::string::npos);
   EXPECT_EQ(LogFile(), "Renamed: " + At("a/x%20y -> x y\r\n"));
@@ -722,7 +722,13 @@ TEST_F(CliTest, UndoNeverReplacesWhatTookTheNameBackAndSaysSoFirst) {
 TEST_F(CliTest, UndoReportsWhatItCannotReadOrUse) {
   const CliRun missing = Run({"--undo", "--log-dir", PathText(logs), PathText(temp / "nothing.log")});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("nothing.log"), std::string::npos) << missing.err;
+  // One line: the program's name, what failed and why, then what it means,
+  // each sentence ended.
+  EXPECT_TRUE(missing.err.starts_with("kestrin-cli: Cannot open file \"")) << missing.err;
+  EXPECT_NE(missing.err.find("nothing.log\". "), std::string::npos) << missing.err;
+  EXPECT_TRUE(missing.err.ends_with(". Nothing was undone.\n")) << missing.err;
+  EXPECT_EQ(CountOf(missing.err, "\n"), 1) << missing.err;
+  EXPECT_EQ(CountOf(missing.err, ".."), 0) << missing.err;
   EXPECT_EQ(Run({"--undo"}).status, 2);
   EXPECT_EQ(Run({"--undo", "--unicode", PathText(temp / "nothing.log")}).status, 2);
 }
@@ -732,7 +738,7 @@ TEST_F(CliTest, RunLogThatCannotBeWrittenIsAnErrorAndNothingIsRenamed) {
   Make("blocker");
   const CliRun run = Run({"--log-dir", At("blocker/logs"), Root()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("Cannot create file \"" + At("blocker/logs")), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("kestrin-cli: Cannot create file \"" + At("blocker/logs")), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("nothing was renamed"), std::string::npos) << run.err;
   EXPECT_EQ(Listing(), (Names{"blocker", "x%20y"}));
 }

@@ -26,9 +26,10 @@ esac
 if [ "$mode" = run ]; then
   [ -f "$work/program/set_title.exe" ] || fail "no program: the link test did not link it"
   cd "$work/program"
-  cp "$source/sondral/client/tagger/tests/data/silence-44-s.mp3" song.mp3
+  /usr/bin/python3 "$source/sondral/client/tagger/tests/make_tagger_files.py" samples
+  cp samples/id3v1v2.mp3 song.mp3
   out=$("$emulator" ./set_title.exe song.mp3 "Linked by lld-link" | tr -d '\r')
-  [ "$out" = $'old title: Silence\nnew title: Linked by lld-link (save result 0x0000)' ] || fail "first run printed: $out"
+  [ "$out" = $'old title: Test Tone\nnew title: Linked by lld-link (save result 0x0000)' ] || fail "first run printed: $out"
   # The file as another tag reader sees it (one start of Wine less: under
   # emulation a start costs a minute).
   out=$(/usr/bin/python3 -c 'import sys, mutagen.id3; print(mutagen.id3.ID3(sys.argv[1])["TIT2"])' song.mp3)
@@ -43,7 +44,8 @@ done
 rm -rf "$work" && mkdir -p "$work/program"
 cmake --install "$build" --prefix "$work/zip" >/dev/null
 zip=$work/zip
-for f in README.txt LICENSE include/sondral.h "$arch/Sondral.dll" "$arch/Sondral.lib" \
+for f in README.txt LICENSE include/sondral.h include/SondralDefs.h include/SondralDefs.cpp \
+         include/sondral_export_list.h examples/set_title.c examples/set_title_defs.cpp "$arch/Sondral.dll" "$arch/Sondral.lib" \
          "$arch/libSondral.dll.a" "$arch/Sondral.def"; do
   [ -f "$zip/$f" ] || fail "the zip lacks $f"
 done

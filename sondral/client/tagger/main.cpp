@@ -1,5 +1,8 @@
 // sondral-tag: prints and edits the ID3v2 and ID3v1 tags of audio files,
 // through the Sondral library bound at run time by SondralDefs.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -68,6 +71,18 @@ int Run(const std::vector<std::string> &arguments) {
   return ok ? 0 : 1;
 }
 
+// Output that never reached its file (a full disk, a closed pipe) fails the
+// run: a script must not take a cut listing for the whole one.
+int FinishOutput(int status) {
+  errno = 0;
+  std::cout.flush();
+  if (std::cout && std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  const int error = errno;
+  std::cerr << "sondral-tag: cannot write to standard output"
+            << (error ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
+  return status == 0 ? 1 : status;
+}
+
 }  // namespace
 
 #ifdef _WIN32
@@ -76,8 +91,10 @@ int Run(const std::vector<std::string> &arguments) {
 int wmain(int argc, wchar_t **argv) {
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(sondral_tag::Utf16ToUtf8(argv[i]));
-  return Run(arguments);
+  return FinishOutput(Run(arguments));
 }
 #else
-int main(int argc, char **argv) { return Run(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char **argv) {
+  return FinishOutput(Run(std::vector<std::string>(argv + 1, argv + argc)));
+}
 #endif

@@ -22,7 +22,6 @@ namespace sd = SondralDefs;
 constexpr int32_t kNoId3v2Tag = 0x1000;
 // An empty file: the load finds nothing to start at.
 constexpr int32_t kEmptyFile = 0x0800;
-constexpr int32_t kId3v1NoTag = 0x1000;
 
 std::string Hex(int32_t code) {
   char text[16];
@@ -162,7 +161,8 @@ bool PrintId3v2(const std::string &file, std::ostream &out) {
   }
   int32_t count = sd::ID3v2_FrameCount(tag.get());
   out << "  ID3v2." << sd::ID3v2_TagMajorVer(tag.get()) << "." << sd::ID3v2_TagMinorVer(tag.get())
-      << ", " << sd::ID3v2_TagSize(tag.get()) << " bytes, " << count << " frames\n";
+      << ", " << sd::ID3v2_TagSize(tag.get()) << " bytes, " << count
+      << (count == 1 ? " frame\n" : " frames\n");
   // The library reads text by frame ID, from the first frame of that ID.
   // Each frame is dropped from this handle (never saved) once listed, so
   // the frame being listed is always frame 1 and the first of its ID, and

@@ -2,7 +2,8 @@
 // ways, each program in a folder of its own so that the system's library
 // search finds what the case needs beside it:
 //   BINDING_COMPLETE         the real library
-//   BINDING_NO_LIBRARY       no library anywhere on the search path
+//   BINDING_NO_LIBRARY       no library anywhere on the search path (or only
+//                            under the unversioned development name)
 //   BINDING_MISSING=<name>   a build of the library without that export
 #include "SondralDefs.h"
 

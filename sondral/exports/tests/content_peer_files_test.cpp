@@ -1,5 +1,6 @@
-// Tags written by other ID3 programs (mid3v2, eyeD3, id3v2, mutagen; see
-// peer_files/make_peer_files.sh), loaded and read through the exports, and
+// Tags written by other ID3 programs (mid3v2, eyeD3, id3v2, mutagen; written
+// at configure time by peer_files/make_peer_files.sh), loaded and read
+// through the exports, and
 // content written by this library surviving a save and a load.
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,5 @@
-"""sondral-tag against other tag programs, on copies of real MP3 files.
+"""sondral-tag against other tag programs, on copies of the small MP3 files
+that make_tagger_files.py writes.
 
 Values sondral-tag writes must be read back by mutagen (mid3v2) and eyeD3;
 values those programs write must be printed by sondral-tag.
@@ -87,7 +88,7 @@ class Id3v1Interop(TaggerTest):
             self.assertIn(line, out)
 
     def test_remove_cuts_the_tag_and_leaves_the_audio(self):
-        path = self.copy("silence-44-s-v1.mp3")
+        path = self.copy("id3v1-only.mp3")
         before = self.read(path)
         run("--remove-v1", path)
         self.assertEqual(self.read(path), before[:-128])
@@ -120,6 +121,17 @@ class Failures(TaggerTest):
         self.assertEqual(result.returncode, 3, result.stderr)
         self.assertIn(b"cannot be loaded", result.stderr)
 
+    def test_output_that_cannot_be_written_fails(self):
+        # A full disk under standard output: the listing, --help and
+        # --version all fail with a message rather than exit 0.
+        path = self.copy("no-tags.mp3")
+        for args in ((path,), ("--help",), ("--version",)):
+            with open("/dev/full", "w") as full:
+                result = subprocess.run([SONDRAL_TAG, *args], stdout=full, stderr=subprocess.PIPE)
+            self.assertEqual(result.returncode, 1, (args, result.stderr))
+            self.assertIn(b"sondral-tag: cannot write to standard output: No space left on device",
+                          result.stderr, args)
+
     def test_usage_errors(self):
         self.assertEqual(run(expect=2).returncode, 2)
         self.assertEqual(run("--bogus", "x.mp3", expect=2).returncode, 2)
@@ -129,7 +141,7 @@ class Failures(TaggerTest):
 
 
 def id3v2_exports_built():
-    probe = subprocess.run([SONDRAL_TAG, os.path.join(CORPUS, "silence-44-s.mp3")],
+    probe = subprocess.run([SONDRAL_TAG, os.path.join(CORPUS, "id3v2-title.mp3")],
                            capture_output=True).stdout
     return b"TIT2" in probe
 
@@ -199,6 +211,17 @@ class Id3v2Interop(TaggerTest):
         self.assertEqual(texts("TPE1"), ["piman", "jzig", "Ünï"], out)
         self.assertEqual(texts("COMM"), ["First remark", "(not shown)"], out)
 
+    def test_frame_count_is_said_in_the_right_number(self):
+        path = self.copy("no-tags.mp3")
+        audio = self.read(path)
+        for count in (1, 2):
+            frames = b"".join(b"TIT2" + (6).to_bytes(4, "big") + b"\0\0\0Title" for _ in range(count))
+            header = b"ID3\3\0\0" + bytes((len(frames) >> s) & 0x7F for s in (21, 14, 7, 0))
+            with open(path, "wb") as f:
+                f.write(header + frames + audio)
+            out = run(path).stdout.decode()
+            self.assertIn(", %d %s\n" % (count, "frame" if count == 1 else "frames"), out)
+
     def test_front_picture_round_trips(self):
         path = self.copy("no-tags.mp3")
         image = os.path.join(self.folder, "cover.png")
@@ -257,13 +280,13 @@ class Id3v2Interop(TaggerTest):
         run("--force", path, expect=2)
 
     def test_unreadable_id3v2_tag_leaves_the_file_alone(self):
-        path = self.copy("id3v22-test.mp3")  # ID3v2.2, which the library does not read
+        path = self.copy("id3v22.mp3")  # ID3v2.2, which the library does not read
         before = self.read(path)
         run("-t", "New", path, expect=1)
         self.assertEqual(self.read(path), before)
 
     def test_remove_id3v2_keeps_the_rest(self):
-        path = self.copy("id3v1v2-combined.mp3")
+        path = self.copy("id3v1v2.mp3")
         size = mutagen.id3.ID3(path).size
         before = self.read(path)
         run("--remove-v2", path)
@@ -273,7 +296,7 @@ class Id3v2Interop(TaggerTest):
 
 class CommandLineFaults(TaggerTest):
     def test_usage_errors_exit_2_and_touch_nothing(self):
-        path = self.copy("id3v1v2-combined.mp3")
+        path = self.copy("id3v1v2.mp3")
         before = self.read(path)
         for args in (("-g", "148"), ("-g", "200"), ("--genre", "254"), ("-n", "abc"),
                      ("--track", "abc"), ("-n", "256")):
@@ -315,7 +338,7 @@ class CommandLineFaults(TaggerTest):
 
     def test_remove_v2_of_a_tag_the_library_cannot_read(self):
         # ID3v2.2: cut exactly the bytes its header declares.
-        path = self.copy("id3v22-test.mp3")
+        path = self.copy("id3v22.mp3")
         before = self.read(path)
         declared = 10 + sum((before[6 + i] & 0x7F) << (21 - 7 * i) for i in range(4))
         run("--remove-v2", path)

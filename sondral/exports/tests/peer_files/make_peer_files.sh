@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
-# Regenerates the files in this folder: the same tag written by three other
-# ID3 programs into a copy of an untagged MP3 of the shared corpus.
+# Writes the peer files into FOLDER (at configure time): the same tag written
+# by three other ID3 programs into copies of an untagged MP3 that
+# make_tagger_files.py writes, with this folder's cover.png (our own, from
+# make_cover_png.py).
 #   mid3v2 (python3-mutagen): ID3v2.4, UTF-8 text, picture with a UTF-16 description
 #   eyeD3: ID3v2.3 in UTF-16 and ID3v2.4 in UTF-8, picture with a description
 #   id3v2 (id3lib): ID3v2.3 in ISO-8859-1, genre as "(13)", no link or picture
 #   mutagen (its Python API): ID3v2.3 in ISO-8859-1, genre as "(17)" followed
 #   by the NUL that ends the text, no link or picture
-# The tests read these files; run this only to refresh them.
+#   make_peer_files.sh FOLDER
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-audio=${1:-$here/../../../../../shared/corpus/no-tags.mp3}
-cd "$here"
-/usr/bin/python3 make_cover_png.py cover.png
+out=$1
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+/usr/bin/python3 "$here/../../../client/tagger/tests/make_tagger_files.py" "$out/audio"
+cp "$here/cover.png" "$out/cover.png"
+cd "$out"
 
-fresh() { cp "$audio" "$1"; chmod u+w "$1"; }
+fresh() { cp audio/no-tags.mp3 "$1"; chmod u+w "$1"; }
 
 fresh mid3v2.mp3
 mid3v2 -t "Café Title" -a "Artist Ä" -A "Album ø" -c ":Comment text:eng" -g "Rock" \
@@ -43,3 +48,4 @@ tags.add(COMM(encoding=0, lang="eng", desc="", text=["Comment text"]))
 tags.add(TCON(encoding=0, text=["(17)"]))
 tags.save(sys.argv[1], v2_version=3)
 PY
+rm -rf audio
