@@ -199,7 +199,9 @@ std::unique_ptr<ReplacementFile> ReplacementFile::Begin(const std::string &fileN
   // the mode then puts back.
   if (::fchown(parts->fd, info.st_uid, info.st_gid) != 0) (void)::fchown(parts->fd, static_cast<uid_t>(-1), info.st_gid);
   CopyExtendedAttributes(source, parts->fd);
-  if (::fchmod(parts->fd, mode) != 0) return nullptr;
+  // A file system with fixed modes (FAT on a memory card) refuses this; the
+  // new file then has the mode every file there has, or 0600, never more.
+  (void)::fchmod(parts->fd, mode);
   outcome = Outcome::Done;
   return std::unique_ptr<ReplacementFile>(new ReplacementFile(std::move(parts)));
 }
