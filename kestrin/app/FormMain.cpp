@@ -296,6 +296,11 @@ void TFormMain::CreateControls() {
   PopupMenuLog->setObjectName(QStringLiteral("PopupMenuLog"));
   PopupMenuLog->addAction(QStringLiteral("Undo/Do This Rename"), this, &TFormMain::Undothisrename1Click)
       ->setObjectName(QStringLiteral("Undothisrename1"));
+  QAction *undoAll = PopupMenuLog->addAction(QString::fromUtf16(kestrin::UndoAllCaption.data(),
+                                                                 kestrin::UndoAllCaption.size()),
+                                             this, &TFormMain::UndoAll1Click);
+  undoAll->setObjectName(QStringLiteral("UndoAll1"));
+  undoAll->setEnabled(false);  // until a run log is loaded
   PopupMenuLog->addSeparator();
   PopupMenuLog->addAction(QStringLiteral("Clear The Log"), this, &TFormMain::ClearClick)
       ->setObjectName(QStringLiteral("Clear"));
@@ -466,9 +471,34 @@ void TFormMain::Undothisrename1Click() {
 }
 
 void TFormMain::ClearClick() {
-  // Lines a running walk found before the click go too.
+  // Lines a running walk found before the click go too, and the loaded run.
   DiscardPendingLog();
   LogModel_->Clear();
+  LoadedRun_.Forget();
+  if (auto *undoAll = PopupMenuLog->findChild<QAction *>(QStringLiteral("UndoAll1"))) undoAll->setEnabled(false);
+}
+
+void TFormMain::UndoAll1Click() {
+  if (!LoadedRun_.HasRun() || Running()) return;
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  const kestrin::TUndoAllPlan plan = LoadedRun_.Plan();
+  QApplication::restoreOverrideCursor();
+  if (plan.Error) {
+    ShowStandardError(QString::fromStdU16String(*plan.Error));
+    return;
+  }
+  QMessageBox ask(QMessageBox::Question, QStringLiteral("Undo All"), QString::fromStdU16String(plan.Text),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  ask.setObjectName(QStringLiteral("UndoAllDialog"));
+  ask.setDefaultButton(QMessageBox::No);
+  ask.exec();
+  if (ask.clickedButton() == ask.button(QMessageBox::No)) return;
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  kestrin::TUndoAllOutcome outcome = LoadedRun_.CarryOut(Engine_.LogFolder());
+  AddLogLines(outcome.Lines);
+  ShowStatus(outcome.Status);
+  QApplication::restoreOverrideCursor();
+  if (outcome.Error) ShowStandardError(QString::fromStdU16String(*outcome.Error));
 }
 
 void TFormMain::OpenRunLog1Click() {
@@ -489,6 +519,8 @@ bool TFormMain::OpenRunLog(const QString &path) {
   }
   // During a run the lines join the run's own, in the order they come.
   AddLogLines(records);
+  LoadedRun_.Loaded(path.toStdU16String());
+  if (auto *undoAll = PopupMenuLog->findChild<QAction *>(QStringLiteral("UndoAll1"))) undoAll->setEnabled(true);
   return true;
 }
 

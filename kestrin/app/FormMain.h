@@ -12,6 +12,7 @@
 #include "FolderRecord.h"
 #include "RecordListModel.h"
 #include "SystemIconList.h"
+#include "UndoAll.h"
 #include "WindowRunHost.h"
 #include "WindowSettings.h"
 #include "log_record.h"
@@ -102,6 +103,9 @@ class TFormMain : public QMainWindow, private kestrin::TWindowRunHost {
   void Undothisrename1Click();
   void ClearClick();
   void OpenRunLog1Click();
+  // "Undo All": the run last loaded by Open Run Log taken back whole, after
+  // its plan is shown and confirmed.
+  void UndoAll1Click();
   // Adds the "Renamed: " lines of a run log file to the log view as renamed
   // lines; shows the error box when the file cannot be read.
   bool OpenRunLog(const QString &path);
@@ -114,6 +118,7 @@ class TFormMain : public QMainWindow, private kestrin::TWindowRunHost {
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  kestrin::TLoadedRun LoadedRun_;
   void CreateControls();
   void CreateMenus();
   void FormCreate();

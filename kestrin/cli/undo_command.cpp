@@ -32,18 +32,6 @@ std::string ThenSentence(std::string text, const char *sentence) {
   return text + ". " + sentence;
 }
 
-// The problems the undo meets, before the rest: "Not undoable: 1 target
-// exists, 2 source gone." or nothing when there are none.
-std::string FaultSummary(const UndoCounts &counts) {
-  std::string list;
-  for (size_t i = 1; i < kUndoFaultCount; ++i) {
-    if (counts.faults[i] == 0) continue;
-    if (!list.empty()) list += ", ";
-    list += Number(counts.faults[i]) + " " + Text(UndoFaultText(static_cast<UndoFault>(i)));
-  }
-  return list;
-}
-
 // Every line to standard output (through the run's host, which stops on a
 // failed write) and to the undo's own run log, which it reaches first.
 class UndoPrinter : public UndoHost {
@@ -104,7 +92,10 @@ int RunUndo(const CliOptions &options) {
       return 1;
     }
   }
-  SortNewestFirst(logs);
+  if (std::optional<std::u16string> error = OrderNewestFirst(logs)) {
+    PrintError(ThenSentence(Text(*error), "Nothing was undone."));
+    return 1;
+  }
 
   // What the undo will meet, said before anything is done.
   const UndoCounts plan = PlanUndo(logs);
@@ -112,7 +103,7 @@ int RunUndo(const CliOptions &options) {
               logs.size() == 1 ? "" : "s");
   for (const RunLogContent &log : logs)
     std::printf("  %s (%zu renames)\n", Text(log.path).c_str(), log.renames.size());
-  const std::string faults = FaultSummary(plan);
+  const std::string faults = Text(UndoFaultSummary(plan));
   if (faults.empty()) std::printf("Nothing stands in the way.\n");
   else std::printf("Not undoable: %s.\n", faults.c_str());
   std::fflush(stdout);

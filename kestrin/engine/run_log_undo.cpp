@@ -1,19 +1,25 @@
 #include "run_log_undo.h"
 
 #include <algorithm>
+#include <array>
+#include <ctime>
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <system_error>
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <langinfo.h>
+#include <time.h>
 #endif
 
+#include "log_file_name.h"
 #include "log_record.h"
 #include "platform/file_system.h"
 #include "rename_engine.h"
@@ -26,15 +32,6 @@
 namespace kestrin {
 namespace {
 
-namespace fs = std::filesystem;
-
-fs::path FileSystemPath(const std::u16string &path) {
-#ifdef _WIN32
-  return fs::path(platform::Wide(path));
-#else
-  return fs::path(platform::ToNativeName(path));
-#endif
-}
 
 // Calls visit with every folder above path, the nearest first.
 // The paths are views into path: nothing is copied for a folder looked at.
@@ -273,6 +270,7 @@ UndoCounts Undo(const std::vector<RunLogContent> &logs, UndoDisk &disk, bool tes
           break;
       }
       if (split) {
+        outcome.split = split;
         const std::u16string from = rename->folder + split->newName;
         const std::u16string to = rename->folder + split->name;
         if (outcome.fault == UndoFault::None) {
@@ -327,18 +325,156 @@ const char16_t *UndoFaultText(UndoFault fault) {
   return u"";
 }
 
-void SortNewestFirst(std::vector<RunLogContent> &logs) {
-  std::vector<std::pair<fs::file_time_type, size_t>> order;
-  for (size_t i = 0; i < logs.size(); ++i) {
-    std::error_code error;
-    order.emplace_back(fs::last_write_time(FileSystemPath(logs[i].path), error), i);
+std::u16string UndoFaultSummary(const UndoCounts &counts) {
+  std::u16string list;
+  for (size_t i = 1; i < kUndoFaultCount; ++i) {
+    if (counts.faults[i] == 0) continue;
+    if (!list.empty()) list += u", ";
+    const std::string count = std::to_string(counts.faults[i]);
+    list.append(count.begin(), count.end());
+    list += u" ";
+    list += UndoFaultText(static_cast<UndoFault>(i));
   }
-  std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) {
-    return a.first != b.first ? a.first > b.first : a.second > b.second;
-  });
+  return list;
+}
+
+namespace {
+
+// When a run started, from its log file's name ("Process <date time>.log",
+// "Undo <date time>.log", " (2)" before ".log" for the next of the same
+// second): the date and time read back with the formats that wrote them.
+struct RunStart {
+  std::optional<std::tm> moment;
+  int number = 1;
+};
+
+#ifndef _WIN32
+// A format's composite directives spelt out, and the characters a file name
+// cannot hold replaced as in the name, so that strptime reads the name.
+std::string NameFormat(const std::string &format) {
+  std::string out;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size()) {
+      const char directive = format[++i];
+      if (directive == 'D') out += NameFormat("%m/%d/%y");
+      else if (directive == 'T') out += NameFormat("%H:%M:%S");
+      else if (directive == 'R') out += NameFormat("%H:%M");
+      else if (directive == 'r') out += NameFormat(nl_langinfo(T_FMT_AMPM));
+      else if (directive == 'x') out += NameFormat(nl_langinfo(D_FMT));
+      else if (directive == 'X') out += NameFormat(nl_langinfo(T_FMT));
+      else out += '%', out += directive;
+    } else {
+      const std::u16string one = SanitizeFileName(std::u16string(1, static_cast<char16_t>(format[i])));
+      out += static_cast<char>(one[0]);
+    }
+  }
+  return out;
+}
+#endif
+
+RunStart StartOfRun(const std::u16string &path) {
+  RunStart start;
+  size_t slash = path.size();
+  while (slash > 0 && !platform::IsPathDelimiter(path[slash - 1])) --slash;
+  std::u16string name = path.substr(slash);
+  if (!name.ends_with(u".log")) return start;
+  name.resize(name.size() - 4);
+  if (name.ends_with(u")")) {
+    const size_t open = name.rfind(u" (");
+    if (open != std::u16string::npos && open + 3 < name.size()) {
+      int number = 0;
+      bool digits = true;
+      for (size_t i = open + 2; i + 1 < name.size(); ++i) {
+        if (name[i] < u'0' || name[i] > u'9' || number > 100000) digits = false;
+        else number = number * 10 + (name[i] - u'0');
+      }
+      if (digits) start.number = number, name.resize(open);
+    }
+  }
+  for (const std::u16string_view prefix : {std::u16string_view(u"Process "), std::u16string_view(u"Undo ")}) {
+    if (!name.starts_with(prefix)) continue;
+#ifndef _WIN32
+    const std::string text = platform::ToNativeName(name.substr(prefix.size()));
+    const std::string format = NameFormat(nl_langinfo(D_FMT)) + NameFormat(nl_langinfo(T_FMT));
+    std::tm moment{};
+    moment.tm_mday = 1;
+    const char *end = strptime(text.c_str(), format.c_str(), &moment);
+    if (end && *end == '\0') start.moment = moment;
+#endif
+  }
+  return start;
+}
+
+bool Earlier(const RunStart &a, const RunStart &b) {
+  const auto key = [](const RunStart &start) {
+    const std::tm &m = *start.moment;
+    return std::array<int, 7>{m.tm_year, m.tm_mon, m.tm_mday, m.tm_hour, m.tm_min, m.tm_sec, start.number};
+  };
+  return key(a) < key(b);
+}
+
+}  // namespace
+
+std::optional<std::u16string> OrderNewestFirst(std::vector<RunLogContent> &logs) {
+  const size_t count = logs.size();
+  if (count < 2) return std::nullopt;
+  // A line whose new name is the old name of another log's line: that log
+  // ran later. Two logs that build on each other both ways (a run and its
+  // undo) say nothing by their lines.
+  std::unordered_map<std::u16string, std::vector<size_t>> oldNames;
+  for (size_t i = 0; i < count; ++i)
+    for (const LoggedRename &rename : logs[i].renames)
+      if (!rename.cut)
+        for (const RenameSplit &split : rename.splits) oldNames[rename.folder + split.name].push_back(i);
+  std::vector<std::vector<bool>> before(count, std::vector<bool>(count, false));
+  for (size_t i = 0; i < count; ++i)
+    for (const LoggedRename &rename : logs[i].renames)
+      if (!rename.cut)
+        for (const RenameSplit &split : rename.splits)
+          if (auto found = oldNames.find(rename.folder + split.newName); found != oldNames.end())
+            for (size_t j : found->second)
+              if (j != i) before[i][j] = true;
+  oldNames.clear();
+  std::vector<size_t> waiting(count, 0);
+  for (size_t i = 0; i < count; ++i)
+    for (size_t j = i + 1; j < count; ++j)
+      if (before[i][j] && before[j][i]) before[i][j] = before[j][i] = false;
+  for (size_t i = 0; i < count; ++i)
+    for (size_t j = 0; j < count; ++j)
+      if (before[i][j]) ++waiting[j];
+  std::vector<RunStart> starts;
+  for (const RunLogContent &log : logs) starts.push_back(StartOfRun(log.path));
+
+  std::vector<size_t> order;  // oldest first
+  std::vector<bool> taken(count, false);
+  while (order.size() < count) {
+    std::vector<size_t> ready;
+    for (size_t i = 0; i < count; ++i)
+      if (!taken[i] && waiting[i] == 0) ready.push_back(i);
+    if (ready.empty()) {
+      std::u16string names;
+      for (size_t i = 0; i < count; ++i)
+        if (!taken[i]) names += (names.empty() ? u"" : u", ") + logs[i].path;
+      return u"The run logs " + names + u" cannot be ordered: their renames build on each other in a circle.";
+    }
+    size_t next = ready.front();
+    for (size_t i : ready) {
+      if (i == next) continue;
+      if (!starts[i].moment || !starts[next].moment ||
+          (!Earlier(starts[i], starts[next]) && !Earlier(starts[next], starts[i])))
+        return u"The run logs " + logs[next].path + u" and " + logs[i].path +
+               u" cannot be ordered: neither builds on the other, and their names do not tell which run started first.";
+      if (Earlier(starts[i], starts[next])) next = i;
+    }
+    taken[next] = true;
+    order.push_back(next);
+    for (size_t j = 0; j < count; ++j)
+      if (before[next][j]) --waiting[j];
+  }
   std::vector<RunLogContent> sorted;
-  for (const auto &entry : order) sorted.push_back(std::move(logs[entry.second]));
+  for (auto it = order.rbegin(); it != order.rend(); ++it) sorted.push_back(std::move(logs[*it]));
   logs = std::move(sorted);
+  return std::nullopt;
 }
 
 UndoCounts PlanUndo(const std::vector<RunLogContent> &logs, UndoHost *host) {

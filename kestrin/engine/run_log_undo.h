@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ struct UndoLineOutcome {
   bool neverCarriedOut = false;
   const LoggedRename *rename = nullptr;
   const RunLogContent *log = nullptr;
+  // The reading of the line the undo acted on (or tried to), when known.
+  const RenameSplit *split = nullptr;
 };
 
 struct UndoCounts {
@@ -77,10 +80,15 @@ class UndoHost {
   virtual void LineDone(const UndoLineOutcome &outcome) = 0;
 };
 
-// Orders the logs newest first: by the time each file was last written (a
-// run's file last gets a line before the next run starts), the later
-// argument first when two times are equal.
-void SortNewestFirst(std::vector<RunLogContent> &logs);
+// Orders the logs newest first, by what they hold, never by their file
+// times: a log with a line whose new name is the old name of another log's
+// line ran before that log; logs that do not build on each other so go by
+// the start time their file names carry ("Process <date time>.log", " (2)"
+// for the next of the same second). Returns why, and leaves the logs as they
+// are, when they cannot be ordered: their lines build on each other in a
+// circle, or two of them neither build on each other nor carry a start time
+// that tells them apart.
+std::optional<std::u16string> OrderNewestFirst(std::vector<RunLogContent> &logs);
 
 // Goes through the lines as an undo would, on a picture of the disk that
 // follows the renames it would make, and renames nothing: what an undo would
@@ -92,5 +100,9 @@ UndoCounts CarryOutUndo(const std::vector<RunLogContent> &logs, UndoHost &host);
 
 // "target exists", "source gone", ... for the summary of an undo.
 const char16_t *UndoFaultText(UndoFault fault);
+
+// The problems counted, "1 target exists, 2 source gone", or nothing when
+// there are none.
+std::u16string UndoFaultSummary(const UndoCounts &counts);
 
 }  // namespace kestrin

@@ -406,3 +406,47 @@ TEST_F(FormMainRunTest, FullLogDiskStopsTheRunAtTheFailedWrite) {
 }
 
 }  // namespace
+
+// "Undo All" in the log menu takes a loaded run back whole, folder and the
+// file inside it, after showing what the undo will meet; it is there only
+// while a run log is loaded.
+TEST_F(FormMainRunTest, UndoAllTakesALoadedRunBackAfterItsPlan) {
+  Temp.MakeFile(QStringLiteral("tree/x%20y/a%20b.txt"), "inside");
+  Temp.MakeFile(QStringLiteral("tree/c%20d.txt"), "beside");
+  Start();
+  ASSERT_TRUE(Temp.Exists(QStringLiteral("tree/x y/a b.txt")));
+  const QString log = QString::fromStdU16String(Form->Engine().LogFileName());
+  OpenWindow();
+  EXPECT_FALSE(Action("UndoAll1")->isEnabled());
+
+  TModalDialogs dialogs;
+  ASSERT_TRUE(Form->OpenRunLog(log));
+  ASSERT_TRUE(Action("UndoAll1")->isEnabled());
+  EXPECT_EQ(Action("UndoAll1")->text(), QStringLiteral("Undo All"));
+  const int loaded = Form->Log().Count();
+  Action("UndoAll1")->trigger();
+  ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
+  EXPECT_EQ(dialogs.MessageBoxes[0].Text,
+            QStringLiteral("Undo of 3 renames from %1, newest first.\nNothing stands in the way.\n\nUndo them?").arg(log));
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/x%20y/a%20b.txt")));
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/c%20d.txt")));
+  EXPECT_FALSE(Temp.Exists(QStringLiteral("tree/x y")));
+  EXPECT_EQ(Form->Log().Count(), loaded + 3);
+
+  // Again, after something took one of the names: the folder's line was
+  // never carried out and counts as undone, the file in it is gone from
+  // under the name its line gave, and the taken name is kept; the plan
+  // and the error box say so.
+  Temp.MakeFile(QStringLiteral("tree/c d.txt"), "newcomer");
+  Action("UndoAll1")->trigger();
+  ASSERT_EQ(dialogs.MessageBoxes.size(), 3u);
+  EXPECT_TRUE(dialogs.MessageBoxes[1].Text.contains(QStringLiteral("\nNot undoable: 1 target exists, 1 source gone.\n")))
+      << dialogs.MessageBoxes[1].Text.toStdString();
+  EXPECT_TRUE(dialogs.MessageBoxes[2].Text.startsWith(QStringLiteral("Not undone: 2 of 3 renames (1 target exists, 1 source gone).")))
+      << dialogs.MessageBoxes[2].Text.toStdString();
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/x%20y/a%20b.txt")));
+  EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/c%20d.txt")));
+
+  Action("Clear")->trigger();
+  EXPECT_FALSE(Action("UndoAll1")->isEnabled());
+}

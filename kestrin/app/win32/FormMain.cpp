@@ -233,6 +233,7 @@ void TFormMain::CreateMenus() {
   AppendMenuW(PopupMenuFolders, MF_STRING, IDM_CLEAR_LIST, Wide(kestrin::ClearTheListCaption).c_str());
   PopupMenuLog = CreatePopupMenu();
   AppendMenuW(PopupMenuLog, MF_STRING, IDM_UNDO_RENAME, Wide(kestrin::UndoDoThisRenameCaption).c_str());
+  AppendMenuW(PopupMenuLog, MF_STRING | MF_GRAYED, IDM_UNDO_ALL, Wide(kestrin::UndoAllCaption).c_str());
   AppendMenuW(PopupMenuLog, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(PopupMenuLog, MF_STRING, IDM_CLEAR_LOG, Wide(kestrin::ClearTheLogCaption).c_str());
 }
@@ -475,6 +476,7 @@ void TFormMain::OnCommand(int command) {
     case IDM_CLEAR_LIST: CleartheList1Click(); break;
     case IDM_UNDO_RENAME: Undothisrename1Click(); break;
     case IDM_CLEAR_LOG: ClearClick(); break;
+    case IDM_UNDO_ALL: UndoAll1Click(); break;
     case IDM_EXIT:
     case IDC_EXIT: ButtonCloseClick(); break;
     case IDM_ABOUT: About1Click(); break;
@@ -610,6 +612,31 @@ void TFormMain::ClearClick() {
   ListView_SetItemState(VirtualStringTreeLog, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
   ListView_SetItemCountEx(VirtualStringTreeLog, 0, 0);
   InvalidateRect(VirtualStringTreeLog, nullptr, TRUE);
+  // The loaded run goes with its lines.
+  LoadedRun_.Forget();
+  EnableMenuItem(PopupMenuLog, IDM_UNDO_ALL, MF_BYCOMMAND | MF_GRAYED);
+}
+
+void TFormMain::UndoAll1Click() {
+  if (!LoadedRun_.HasRun() || Running()) return;
+  HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  const kestrin::TUndoAllPlan plan = LoadedRun_.Plan();
+  SetCursor(previous);
+  if (plan.Error) {
+    ShowStandardError(Wide(*plan.Error));
+    return;
+  }
+  const std::wstring text = Wide(plan.Text);
+  const UINT type = MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2;
+  const int answer = OnMessageBox ? OnMessageBox(Handle_, text, L"Undo All", type)
+                                  : MessageBoxW(Handle_, text.c_str(), L"Undo All", type);
+  if (answer != IDYES) return;
+  previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  kestrin::TUndoAllOutcome outcome = LoadedRun_.CarryOut(Engine_.LogFolder());
+  AddLogLines(outcome.Lines);
+  ShowStatus(outcome.Status);
+  SetCursor(previous);
+  if (outcome.Error) ShowStandardError(Wide(*outcome.Error));
 }
 
 // --- Commands -------------------------------------------------------------

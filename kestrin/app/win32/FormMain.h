@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FolderListRules.h"
+#include "UndoAll.h"
 #include "VantrelDialog.h"
 #include "WindowRunHost.h"
 #include "WindowSettings.h"
@@ -95,6 +96,9 @@ class TFormMain : private kestrin::TWindowRunHost {
   void Undothisrename1Click();
   void ClearClick();
   void OpenRunLog1Click();
+  // "Undo All": the run last loaded by Open Run Log taken back whole, after
+  // its plan is shown and confirmed (Yes).
+  void UndoAll1Click();
   void FormAboutDecline();
   // Adds the renames of a run log file to the log view, so that they can be
   // undone; an unreadable file is said in the standard error box.
@@ -112,6 +116,7 @@ class TFormMain : private kestrin::TWindowRunHost {
   std::function<void()> OnApplicationEnd;
 
  private:
+  kestrin::TLoadedRun LoadedRun_;
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateMenus();

@@ -5,6 +5,7 @@
 #include <shobjidl.h>
 
 #include "platform/win32_paths.h"
+#include "resource.h"
 #include "run_log_reader.h"
 
 namespace {
@@ -51,5 +52,7 @@ bool TFormMain::OpenRunLog(const std::wstring &path) {
   }
   // During a run the lines join the run's own, in the order they come.
   AddLogLines(records);
+  LoadedRun_.Loaded(kestrin::platform::FromWide(path));
+  EnableMenuItem(PopupMenuLog, IDM_UNDO_ALL, MF_BYCOMMAND | MF_ENABLED);
   return true;
 }

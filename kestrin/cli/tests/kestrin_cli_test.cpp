@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -816,6 +817,74 @@ TEST_F(CliTest, FolderThatCannotBeReadIsAnErrorAndTheWalkGoesOn) {
       << run.out;
   EXPECT_EQ(Listing("open dir"), (Names{"x y"}));
   EXPECT_EQ(Listing("locked"), (Names{"in%20side"}));
+}
+
+// Two runs that build on each other (a%2520b -> a%20b -> a b): their logs are
+// taken back newest run first, by the start time their names carry and by
+// the names their lines share, whatever the file times or the order given.
+// Logs that nothing orders are said before anything is renamed.
+TEST_F(CliTest, UndoOrdersRunLogsByTheirRunsNotByFileTimesOrArguments) {
+  Make("a%2520b", "chain");
+  ASSERT_EQ(Run({"--log-dir", PathText(logs), Root()}).status, 0);
+  std::vector<fs::path> made;
+  for (const auto &entry : fs::directory_iterator(logs)) made.push_back(entry.path());
+  ASSERT_EQ(made.size(), 1u);
+  ASSERT_EQ(Run({"--log-dir", PathText(logs), Root()}).status, 0);
+  for (const auto &entry : fs::directory_iterator(logs))
+    if (entry.path() != made[0]) made.push_back(entry.path());
+  ASSERT_EQ(made.size(), 2u);
+  ASSERT_EQ(Listing(), (Names{"a b"}));
+  ASSERT_NE(ReadBytes(made[0]).find("a%2520b -> a%20b"), std::string::npos);
+
+  // Copied with their times turned round: the first run's file the newest.
+  struct OrderCase {
+    const char *name;
+    std::string first, second;  // the copies' names
+  };
+  const OrderCase cases[] = {
+      {"dated names", made[0].filename().string(), made[1].filename().string()},
+      {"undated names, the lines decide", "early.log", "late.log"},
+  };
+  for (const OrderCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path copies = temp / "copies";
+    fs::remove_all(copies);
+    fs::create_directories(copies);
+    fs::copy_file(made[0], copies / c.first);
+    fs::copy_file(made[1], copies / c.second);
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(copies / c.first, now);
+    fs::last_write_time(copies / c.second, now - std::chrono::hours(1));
+    const CliRun undo = Run({"--undo", "--log-dir", PathText(temp / "undo-logs"), PathText(copies / c.first),
+                             PathText(copies / c.second)});
+    EXPECT_EQ(undo.status, 0) << undo.err;
+    EXPECT_EQ(undo.err, "");
+    EXPECT_NE(undo.out.find("  " + PathText(copies / c.second) + " (1 renames)\n  " + PathText(copies / c.first)),
+              std::string::npos)
+        << undo.out;
+    EXPECT_EQ(Listing(), (Names{"a%2520b"}));
+    EXPECT_EQ(ReadBytes(root / "a%2520b"), "chain");
+    // Back to where the runs left it, for the next case.
+    std::vector<fs::path> undoLogs;
+    for (const auto &entry : fs::directory_iterator(temp / "undo-logs")) undoLogs.push_back(entry.path());
+    ASSERT_EQ(undoLogs.size(), 1u);
+    ASSERT_EQ(Run({"--undo", "--log-dir", PathText(temp / "redo-logs"), PathText(undoLogs[0])}).status, 0);
+    fs::remove_all(temp / "undo-logs");
+    ASSERT_EQ(Listing(), (Names{"a b"}));
+  }
+
+  // Two runs that share no name, in files whose names carry no time.
+  Make("p%20q", "unrelated");
+  ASSERT_EQ(Run({"--log-dir", PathText(temp / "third"), Root()}).status, 0);
+  const fs::path unrelated = temp / "copies" / "other.log";
+  for (const auto &entry : fs::directory_iterator(temp / "third")) fs::copy_file(entry.path(), unrelated);
+  const CliRun undo = Run({"--undo", "--log-dir", PathText(temp / "undo-logs"), PathText(temp / "copies" / "late.log"),
+                           PathText(unrelated)});
+  EXPECT_EQ(undo.status, 1);
+  EXPECT_EQ(undo.out, "");
+  EXPECT_NE(undo.err.find("cannot be ordered"), std::string::npos) << undo.err;
+  EXPECT_TRUE(undo.err.ends_with(". Nothing was undone.\n")) << undo.err;
+  EXPECT_EQ(Listing(), (Names{"a b", "p q"}));
 }
 
 TEST_F(CliTest, UndoOfAFileThatIsNoRunLogSaysSo) {

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <ctime>
+#include <fstream>
+#ifndef _WIN32
+#include <langinfo.h>
+#endif
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
+#include "log_file_name.h"
 #include "run_log_file.h"
 #include "run_log_reader.h"
 #include "run_log_undo.h"
@@ -35,7 +41,7 @@ class RunLogTest : public testing::EngineTreeTest {
   std::vector<RunLogContent> Logs(std::vector<std::u16string> paths) {
     std::vector<RunLogContent> logs(paths.size());
     for (size_t i = 0; i < paths.size(); ++i) EXPECT_FALSE(ReadRunLog(paths[i], logs[i]));
-    SortNewestFirst(logs);
+    EXPECT_FALSE(OrderNewestFirst(logs));
     return logs;
   }
 };
@@ -405,6 +411,70 @@ TEST_F(RunLogTest, LoadedRecordsComeNewestFirstAndUndoInTheOrderShown) {
   EXPECT_EQ(records[1].OriginalName, u"d%20one");
   for (TLogRecord &record : records) EXPECT_EQ(later.UndoDoThisRename(record).outcome, UndoOutcome::Renamed);
   EXPECT_EQ(Snapshot(), before);
+}
+
+}  // namespace
+}  // namespace kestrin
+
+namespace kestrin {
+namespace {
+
+// Run logs in the order their runs ran: by the names their lines share, then
+// by the start time in their file names; never by the order given.
+TEST(RunLogOrder, ByTheNamesTheirLinesShareThenByTheirStartTimes) {
+  testing::TempFolder temp;
+  const std::string dir = PathText(temp.path()) + testing::kSep;
+#ifndef _WIN32
+  std::tm early{}, late{};
+  early.tm_year = 126, early.tm_mon = 11, early.tm_mday = 16, early.tm_hour = 9, early.tm_min = 59, early.tm_sec = 58;
+  late = early, late.tm_hour = 10, late.tm_min = 0, late.tm_sec = 1;
+  const auto dated = [&](const std::tm &moment) {
+    return Utf8(DatedLogFileName(u"Process ", Utf16(dir), moment, nl_langinfo(D_FMT), nl_langinfo(T_FMT))).substr(dir.size());
+  };
+  const std::string earlyName = dated(early), lateName = dated(late);
+  const std::string sameSecond = Utf8(NumberedLogFileName(Utf16(earlyName), 2));
+#endif
+  struct Log {
+    std::string name;
+    std::vector<std::string> lines;  // "old -> new" in dir
+  };
+  struct OrderCase {
+    const char *what;
+    std::vector<Log> given;
+    std::vector<std::string> newestFirst;  // empty: cannot be ordered
+  };
+  const std::vector<OrderCase> cases = {
+      {"a chain, later run given first", {{"b.log", {"a%20b -> a b"}}, {"a.log", {"a%2520b -> a%20b"}}}, {"b.log", "a.log"}},
+      {"a run and its undo say nothing by their lines", {{"run.log", {"x%20y -> x y"}}, {"undo.log", {"x y -> x%20y"}}}, {}},
+      {"a circle of three", {{"p.log", {"p -> q"}}, {"q.log", {"q -> r"}}, {"r.log", {"r -> p"}}}, {}},
+      {"nothing shared, no times", {{"one.log", {"m%20n -> m n"}}, {"two.log", {"u%20v -> u v"}}}, {}},
+#ifndef _WIN32
+      {"nothing shared, by start time", {{earlyName, {"m%20n -> m n"}}, {lateName, {"u%20v -> u v"}}}, {lateName, earlyName}},
+      {"the same second, by number", {{sameSecond, {"m%20n -> m n"}}, {earlyName, {"u%20v -> u v"}}}, {sameSecond, earlyName}},
+      {"lines before start times", {{earlyName, {"a%20b -> a b"}}, {lateName, {"a%2520b -> a%20b"}}}, {earlyName, lateName}},
+#endif
+  };
+  for (const OrderCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<RunLogContent> logs(c.given.size());
+    for (size_t i = 0; i < c.given.size(); ++i) {
+      std::ofstream out(PathFrom(dir + c.given[i].name), std::ios::binary);
+      for (const std::string &line : c.given[i].lines) out << "Renamed: " << dir << line << "\r\n";
+      out.close();
+      ASSERT_FALSE(ReadRunLog(Utf16(dir + c.given[i].name), logs[i]));
+    }
+    const std::optional<std::u16string> error = OrderNewestFirst(logs);
+    if (c.newestFirst.empty()) {
+      ASSERT_TRUE(error);
+      EXPECT_NE(error->find(u"cannot be ordered"), std::u16string::npos);
+      EXPECT_EQ(Utf8(logs[0].path), dir + c.given[0].name);  // left as given
+      continue;
+    }
+    ASSERT_FALSE(error) << Utf8(*error);
+    std::vector<std::string> order;
+    for (const RunLogContent &log : logs) order.push_back(Utf8(log.path).substr(dir.size()));
+    EXPECT_EQ(order, c.newestFirst);
+  }
 }
 
 }  // namespace

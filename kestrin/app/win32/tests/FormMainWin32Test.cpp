@@ -55,7 +55,7 @@ class FormMainWin32Test : public ::testing::Test {
     Form = std::make_unique<TFormMain>(TKestrinPaths{(Dir / "kestrin.ini").wstring(), (Dir / "Logs\\").wstring()});
     Form->OnMessageBox = [this](HWND, const std::wstring &text, const std::wstring &caption, UINT type) {
       Boxes.push_back({text, caption, type});
-      return IDOK;
+      return (type & MB_TYPEMASK) == MB_YESNO ? YesNoAnswer : IDOK;
     };
     Form->OnApplicationEnd = [this] { ++Ends; };
     EXPECT_TRUE(Form->Show(SW_SHOWNORMAL));
@@ -79,6 +79,7 @@ class FormMainWin32Test : public ::testing::Test {
   fs::path Dir;
   std::unique_ptr<TFormMain> Form;
   std::vector<TBox> Boxes;
+  int YesNoAnswer = IDYES;  // the answer to a question with Yes and No
   int Ends = 0;
 };
 
@@ -274,6 +275,54 @@ TEST_F(FormMainWin32Test, OpenRunLogLoadsEarlierRenamesThatCanBeUndone) {
   SendMessageW(form.Handle(), WM_COMMAND, IDM_OPEN_RUN_LOG, 0);
   EXPECT_EQ(Boxes.size(), 1u);
   EXPECT_EQ(form.Log().size(), 1u);
+}
+
+// "Undo All" in the log menu takes a loaded run back whole, folder and the
+// file inside it, once its plan is answered Yes; it is there only while a
+// run log is loaded.
+TEST_F(FormMainWin32Test, UndoAllTakesALoadedRunBackAfterItsPlan) {
+  fs::create_directories(Dir / "tree" / "x%20y");
+  std::ofstream(Dir / "tree" / "x%20y" / "a%20b.txt") << "inside";
+  Open().AddFolder(U16(Dir / "tree") + u"\\");
+  SendMessageW(Form->ButtonProcess, BM_CLICK, 0, 0);
+  ASSERT_TRUE(fs::exists(Dir / "tree" / "x y" / "a b.txt"));
+  const std::u16string log = Form->Engine().LogFileName();
+  Form.reset();
+
+  TFormMain &form = Open();
+  wchar_t item[64] = {};
+  GetMenuStringW(form.PopupMenuLog, IDM_UNDO_ALL, item, 64, MF_BYCOMMAND);
+  EXPECT_STREQ(item, L"Undo All");
+  EXPECT_TRUE(GetMenuState(form.PopupMenuLog, IDM_UNDO_ALL, MF_BYCOMMAND) & MF_GRAYED);
+  form.OnChooseRunLog = [&](HWND, const std::wstring &) {
+    return std::optional<std::wstring>(std::wstring(log.begin(), log.end()));
+  };
+  SendMessageW(form.Handle(), WM_COMMAND, IDM_OPEN_RUN_LOG, 0);
+  EXPECT_FALSE(GetMenuState(form.PopupMenuLog, IDM_UNDO_ALL, MF_BYCOMMAND) & MF_GRAYED);
+  const size_t loaded = form.Log().size();
+
+  // No: nothing is renamed.
+  YesNoAnswer = IDNO;
+  SendMessageW(form.Handle(), WM_COMMAND, IDM_UNDO_ALL, 0);
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_EQ(Boxes[0].Text, L"Undo of 2 renames from " + std::wstring(log.begin(), log.end()) +
+                               L", newest first.\nNothing stands in the way.\n\nUndo them?");
+  EXPECT_EQ(Boxes[0].Caption, L"Undo All");
+  EXPECT_TRUE(fs::exists(Dir / "tree" / "x y" / "a b.txt"));
+  EXPECT_EQ(form.Log().size(), loaded);
+
+  YesNoAnswer = IDYES;
+  SendMessageW(form.Handle(), WM_COMMAND, IDM_UNDO_ALL, 0);
+  EXPECT_EQ(Boxes.size(), 2u);
+  EXPECT_TRUE(fs::exists(Dir / "tree" / "x%20y" / "a%20b.txt"));
+  EXPECT_FALSE(fs::exists(Dir / "tree" / "x y"));
+  EXPECT_EQ(form.Log().size(), loaded + 2);
+  wchar_t status[128] = {};
+  GetWindowTextW(form.LabelStatus, status, 128);
+  EXPECT_STREQ(status, L"Undone: 2 of 2 renames.");
+
+  SendMessageW(form.Handle(), WM_COMMAND, IDM_CLEAR_LOG, 0);
+  EXPECT_TRUE(GetMenuState(form.PopupMenuLog, IDM_UNDO_ALL, MF_BYCOMMAND) & MF_GRAYED);
 }
 
 // The platform's chooser itself, answered as a user would: it opens in the
