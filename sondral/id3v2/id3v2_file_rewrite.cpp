@@ -83,6 +83,7 @@ void Check(ReplacementFile::Outcome outcome) {
     case ReplacementFile::Outcome::Done: return;
     case ReplacementFile::Outcome::Impossible: throw StreamFault(StreamFault::Kind::Unreplaceable);
     case ReplacementFile::Outcome::NoSpace: throw StreamFault(StreamFault::Kind::Write);
+    case ReplacementFile::Outcome::Busy: throw StreamFault(StreamFault::Kind::Busy);
     case ReplacementFile::Outcome::Failed: break;
   }
   throw StreamFault(StreamFault::Kind::InputOutput);

@@ -43,7 +43,11 @@ uint8_t KillTagInFile(Tid3v2tag &tag) {
   try {
     return RemoveTag(tag, *file);
   } catch (const StreamFault &fault) {
-    return fault.kind() == StreamFault::Kind::Unreplaceable ? kProtected : kInOutError;
+    switch (fault.kind()) {
+      case StreamFault::Kind::Unreplaceable: return kProtected;
+      case StreamFault::Kind::Busy: return kOpenFailed;
+      default: return kInOutError;
+    }
   }
 }
 

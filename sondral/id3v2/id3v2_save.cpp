@@ -423,6 +423,7 @@ uint16_t FaultCode(const StreamFault &fault) {
     case StreamFault::Kind::Read: return kReadError;
     case StreamFault::Kind::Write: return kWriteError;
     case StreamFault::Kind::Unreplaceable: return kProtected;
+    case StreamFault::Kind::Busy: return kOpenFailed;
     case StreamFault::Kind::InputOutput: break;
   }
   return kInOutError;

@@ -10,6 +10,7 @@ const char *StreamFault::what() const noexcept {
     case Kind::Read: return "stream read error";
     case Kind::Write: return "stream write error";
     case Kind::Unreplaceable: return "file cannot be replaced";
+    case Kind::Busy: return "file held by another program";
     case Kind::InputOutput: break;
   }
   return "stream input/output error";

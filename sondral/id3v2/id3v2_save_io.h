@@ -19,7 +19,8 @@ class StreamFault : public std::exception {
  public:
   // Write includes a full disk. Unreplaceable: the file cannot be put in
   // its own place in one step (see file_replacement.h), so it is left alone.
-  enum class Kind { Read, Write, InputOutput, Unreplaceable };
+  // Busy: another program holds the file (Windows), which is left alone.
+  enum class Kind { Read, Write, InputOutput, Unreplaceable, Busy };
   explicit StreamFault(Kind kind) : kind_(kind) {}
   Kind kind() const { return kind_; }
   const char *what() const noexcept override;

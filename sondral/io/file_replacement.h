@@ -27,6 +27,9 @@ class ReplacementFile {
     // replacement would part from it.
     Impossible,
     NoSpace,  // the disk (or the user's quota) is full
+    // Another program holds the file open so that it cannot be replaced
+    // (Windows: a load running), still after a short wait; nothing changed.
+    Busy,
     Failed,   // any other input/output error
   };
 

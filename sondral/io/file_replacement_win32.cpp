@@ -120,16 +120,27 @@ Outcome ReplacementFile::Commit(FileStream &original) {
   // first. Another writer that opens it in the moment between finds it
   // whole, and makes the replacement fail rather than be lost.
   original.Close();
-  if (!ReplaceFileW(p.original.c_str(), p.temporary.c_str(), nullptr, REPLACEFILE_WRITE_THROUGH, nullptr, nullptr)) {
+  // A load that has the file open keeps it from being replaced for the
+  // moment it reads; a save waits for that, up to 2 seconds, as on Linux.
+  const ULONGLONG giveUp = GetTickCount64() + 2000;
+  for (;;) {
+    if (ReplaceFileW(p.original.c_str(), p.temporary.c_str(), nullptr, REPLACEFILE_WRITE_THROUGH, nullptr,
+                     nullptr))
+      break;
     const DWORD error = GetLastError();
-    // Volumes without the call take a move that replaces; a sharing
-    // violation or a denied access is an answer, not a missing call.
-    if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION ||
-        error == ERROR_UNABLE_TO_REMOVE_REPLACED ||
-        !MoveFileExW(p.temporary.c_str(), p.original.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
+                      error == ERROR_LOCK_VIOLATION || error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+    if (held) {
+      if (GetTickCount64() >= giveUp) return Outcome::Busy;
+      Sleep(10);
+      continue;
+    }
+    // Volumes without the call take a move that replaces.
+    if (!MoveFileExW(p.temporary.c_str(), p.original.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       SetLastError(error);
       return FromLastError() == Outcome::NoSpace ? Outcome::NoSpace : Outcome::Failed;
     }
+    break;
   }
   p.committed = true;
   return Outcome::Done;
