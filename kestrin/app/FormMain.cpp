@@ -28,7 +28,7 @@
 #include "VantrelDefs.h"
 #include "VersionTexts.h"
 #include "IniFile.h"
-#include "run_log_reader.h"
+#include "log/run_log_reader.h"
 
 namespace {
 

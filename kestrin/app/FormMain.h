@@ -15,7 +15,7 @@
 #include "UndoAll.h"
 #include "WindowRunHost.h"
 #include "WindowSettings.h"
-#include "log_record.h"
+#include "log/log_record.h"
 #include "rename_engine.h"
 
 class QGroupBox;

@@ -9,9 +9,9 @@
 #include "platform/file_system.h"
 #include "platform/native_names.h"
 #include "rename_engine.h"
-#include "run_log_file.h"
-#include "run_log_reader.h"
-#include "run_log_undo.h"
+#include "log/run_log_file.h"
+#include "log/run_log_reader.h"
+#include "log/run_log_undo.h"
 #ifdef _WIN32
 #include "windows_console.h"
 #endif

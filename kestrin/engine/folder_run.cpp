@@ -15,7 +15,7 @@ namespace kestrin {
 
 class FolderWalk : public InvalidEscapeReporter {
  public:
-  FolderWalk(RenameEngine &engine, RunHost &host) : engine_(engine), host_(host) {}
+  FolderWalk(RunLogWriter &log, RunHost &host) : log_(log), host_(host) {}
 
   RunResult Run();
 
@@ -29,9 +29,11 @@ class FolderWalk : public InvalidEscapeReporter {
                              bool &found);
   void ReportInvalidEscape(const std::u16string &message) override;
   void AddLogEntry(const TLogRecord &record);
+  // A line of the text log, told to the host once the run log file has it.
+  void AddTextLine(const std::u16string &line);
   std::u16string ListedFolder(size_t index);
 
-  RenameEngine &engine_;
+  RunLogWriter &log_;
   RunHost &host_;
   int64_t progress_ = 0;
   int64_t progressMaximum_ = 0;
@@ -52,11 +54,11 @@ RunResult RenameEngine::Run(RunHost &host) {
   running_ = true;
   RunResult result;
   try {
-    result = FolderWalk(*this, host).Run();
+    result = FolderWalk(log_, host).Run();
   } catch (...) {
     running_ = false;
     // What the run logged is kept.
-    if (runLog_.IsOpen()) FinishRunLog();
+    if (log_.IsRunFileOpen()) log_.FinishRun();
     host.SetProgress(0, 0);
     throw;
   }
@@ -77,8 +79,7 @@ std::u16string FolderWalk::ListedFolder(size_t index) {
 
 RunResult FolderWalk::Run() {
   RunResult result;
-  engine_.textLog_.Clear();
-  if (std::optional<std::u16string> error = engine_.OpenRunLog()) {
+  if (std::optional<std::u16string> error = log_.StartRun()) {
     if (host_.RunsOnlyWithRunLog()) {
       // Nothing is renamed without a record of it.
       result.outcome = RunOutcome::LogSaveFailed;
@@ -117,18 +118,18 @@ RunResult FolderWalk::Run() {
     // the message names the entry.
     result.outcome = RunOutcome::EndOfNameError;
     result.errorMessage = ShowControlCharacters(error.message() + currentEntryPath_);
-    result.logSaveError = engine_.FinishRunLog();
+    result.logSaveError = log_.FinishRun();
     host_.SetProgress(0, progressMaximum_);
     return result;
   }
 
   result.unreadableFolders = unreadableFolders_;
   host_.SetStatus(u"Saving log...");
-  std::optional<std::u16string> saveError = engine_.FinishRunLog();
+  std::optional<std::u16string> saveError = log_.FinishRun();
   // A failed write stopped the walk: the host hears of it even when the
   // file closed without a further error.
-  result.stoppedForRunLog = engine_.stopForRunLog_;
-  if (!saveError && engine_.stopForRunLog_) saveError = engine_.runLogWriteError_;
+  result.stoppedForRunLog = log_.StopRequested();
+  if (!saveError && log_.StopRequested()) saveError = log_.WriteError();
   if (saveError) {
     result.outcome = RunOutcome::LogSaveFailed;
     result.errorMessage = std::move(*saveError);
@@ -149,8 +150,8 @@ int64_t FolderWalk::CountFolderFiles(const std::u16string &folder, bool recurse)
   while (enumeration.Next(entry)) {
     if (!entry.isFolder) ++count;
     host_.ProcessMessages();
-    engine_.runLog_.SyncIfDue();
-    if (host_.StopRequested() || engine_.stopForRunLog_) break;
+    log_.SyncIfDue();
+    if (host_.StopRequested() || log_.StopRequested()) break;
     if (recurse && entry.isFolder && entry.name != u"." && entry.name != u"..")
       count += CountFolderFiles(folder + entry.name + platform::kPathDelimiter, recurse);
   }
@@ -183,8 +184,8 @@ int64_t FolderWalk::ProcessFolder(const std::u16string &folder, bool recurse, bo
     if (!entry.isFolder) host_.SetProgress(++progress_, progressMaximum_);
     host_.ProcessMessages();
     // At most a second of lines is lost to a power cut.
-    engine_.runLog_.SyncIfDue();
-    if (host_.StopRequested() || engine_.stopForRunLog_) break;
+    log_.SyncIfDue();
+    if (host_.StopRequested() || log_.StopRequested()) break;
     if (recurse && entry.isFolder && entry.name != u"." && entry.name != u"..")
       found += ProcessFolder(folder + walkName + platform::kPathDelimiter, recurse);
   }
@@ -203,7 +204,7 @@ std::u16string FolderWalk::HandleEntry(const std::u16string &folder,
   if (!host_.UseUnicodeCharacters()) decoded = FoldAccents(decoded);
   if (host_.TestModeOnly()) {
     AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Found));
-    engine_.AddTextLine(&host_, FoundLine(folder, name, decoded));
+    AddTextLine(FoundLine(folder, name, decoded));
     return name;
   }
   std::optional<std::u16string> failure;
@@ -214,17 +215,18 @@ std::u16string FolderWalk::HandleEntry(const std::u16string &folder,
     failure = std::move(unloggable);  // no rename that its log could not undo
   } else {
     renamedLine = RenamedLine(folder, name, decoded);
-    engine_.WriteRenameAhead(&host_, renamedLine);
-    if (engine_.stopForRunLog_) return name;  // nothing renamed without its line
+    log_.WriteAhead(renamedLine);
+    if (log_.StopRequested()) return name;  // nothing renamed without its line
     failure = RenameInFolder(folder, name, decoded);
   }
   if (!failure) {
     AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Renamed));
-    engine_.AddTextLine(&host_, std::move(renamedLine), true);
+    log_.AddWrittenAhead(renamedLine);
+    host_.TextLogLineAdded(renamedLine);
     return decoded;
   }
   AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Failed));
-  engine_.AddTextLine(&host_, ErrorRenamingLine(folder, name, decoded));
+  AddTextLine(ErrorRenamingLine(folder, name, decoded));
   host_.RenameFailed(folder + name, decoded, *failure);
   return name;
 }
@@ -234,7 +236,7 @@ void FolderWalk::ReportUnreadableFolder(const std::u16string &folder, int error)
   const std::u16string reason = platform::ErrorText(error);
   const std::u16string shown = ShowControlCharacters(u"Cannot read folder \"" + folder + u"\". " + reason);
   AddLogEntry(MakeLogRecord(shown, {}, {}, {}, LogEntryKind::Message));
-  engine_.AddTextLine(&host_, shown);
+  AddTextLine(shown);
   host_.FolderUnreadable(folder, reason);
 }
 
@@ -242,7 +244,12 @@ void FolderWalk::ReportInvalidEscape(const std::u16string &message) {
   // The message ends with the name, which may hold control characters.
   const std::u16string shown = ShowControlCharacters(message);
   AddLogEntry(MakeLogRecord(shown, {}, {}, {}, LogEntryKind::Message));
-  engine_.AddTextLine(&host_, shown);
+  AddTextLine(shown);
+}
+
+void FolderWalk::AddTextLine(const std::u16string &line) {
+  log_.AddLine(line);
+  host_.TextLogLineAdded(line);
 }
 
 void FolderWalk::AddLogEntry(const TLogRecord &record) {

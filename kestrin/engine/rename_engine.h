@@ -2,17 +2,19 @@
 // The renaming engine: a run over the host's folder list, the text log with its
 // run log file, and "Undo/Do This Rename" on one line of the rename log.
 //
-// A host keeps one RenameEngine for its lifetime (the text log and the name of
-// the latest run log file live here) and the TLogRecords it received.
+// A host keeps one RenameEngine for its lifetime (its RunLogWriter holds the
+// text log and the name of the latest run log file) and the TLogRecords it
+// received.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "log_record.h"
+#include "log/log_record.h"
+#include "log/run_log_writer.h"
+#include "log/text_log.h"
+#include "rename_rules.h"
 #include "run_host.h"
-#include "run_log_file.h"
-#include "text_log.h"
 
 namespace kestrin {
 
@@ -84,12 +86,12 @@ class RenameEngine {
   // log file, as a run would, and LogFileName() names it.
   UndoResult UndoDoThisRename(TLogRecord &record);
 
-  const TextLog &GetTextLog() const { return textLog_; }
+  const TextLog &GetTextLog() const { return log_.Text(); }
   // The latest run's log file, from the start of that run on ("" before the
   // first run); the log folder when the run could not make it.
-  const std::u16string &LogFileName() const { return logFileName_; }
+  const std::u16string &LogFileName() const { return log_.FileName(); }
   // The folder of run log files, ending with the path delimiter.
-  const std::u16string &LogFolder() const { return logFolder_; }
+  const std::u16string &LogFolder() const { return log_.Folder(); }
   void SetLogFolder(std::u16string folder);
   bool IsRunning() const { return running_; }
 
@@ -98,53 +100,8 @@ class RenameEngine {
   static std::u16string DefaultLogFolder();
 
  private:
-  friend class FolderWalk;
-  // writtenAhead: the line went to the run's file before its rename
-  // (WriteRenameAhead) and is only counted now.
-  void AddTextLine(RunHost *host, std::u16string line, bool writtenAhead = false);
-  void WriteRenameAhead(RunHost *host, const std::u16string &line);
-  std::optional<std::u16string> OpenRunLog();
-  std::optional<std::u16string> FinishRunLog();
-  std::optional<std::u16string> SaveRunLog();
-  std::optional<std::u16string> SaveAfterUndo(const std::u16string &line);
-
-  TextLog textLog_;
-  std::u16string logFileName_;
-  std::u16string logFolder_;
+  RunLogWriter log_;
   bool running_ = false;
-  // The running run's log file, open from its start to its save step.
-  RunLogFile runLog_;
-  // The first failed write of the running run's log file.
-  std::optional<std::u16string> runLogWriteError_;
-  // Set when the run's log file failed and the host runs only with one.
-  bool stopForRunLog_ = false;
-  // The length LogFileName() had when this engine last wrote it whole, so
-  // that an undo or redo after the run can add its line at the end instead of
-  // writing the file anew.
-  std::optional<uint64_t> savedSize_;
 };
-
-// A target name the run refuses to hand to the platform: it holds '\', '/',
-// the code unit 0 or another control character (U+0001..U+001F, U+007F,
-// U+0080..U+009F), or this system never allows it (on Windows a name ending
-// in a blank or a dot, which Windows would cut off). The target platform
-// refuses control characters in names, and here a line feed or a next line
-// in a name would split its line of the run log file.
-bool IsRefusedTargetName(const std::u16string &name);
-// Why the name is refused, in words, or "" when it is not.
-std::u16string RefusedTargetNameReason(const std::u16string &name);
-
-// Why a rename of folder + name cannot be made although its new name is
-// allowed, in words, or "": its run log line would not name the entry
-// exactly. A control character (C0 or C1) in the folder's path or in the
-// name is written as its visible symbol and the line is marked inexact, so
-// nothing could undo the rename from its log; the run refuses it instead.
-std::u16string UnloggablePathReason(const std::u16string &folder, const std::u16string &name);
-
-// Renames folder + from to folder + to, never replacing anything, unless the
-// new name is refused. Returns nothing on success, else why it failed.
-std::optional<std::u16string> RenameInFolder(const std::u16string &folder,
-                                             const std::u16string &from,
-                                             const std::u16string &to);
 
 }  // namespace kestrin

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "log_record.h"
+#include "log/log_record.h"
 
 namespace kestrin {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "log_record.h"
+#include "log/log_record.h"
 #include "rename_engine.h"
 
 namespace kestrin {

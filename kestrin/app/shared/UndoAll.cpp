@@ -1,6 +1,6 @@
 #include "UndoAll.h"
 
-#include "run_log_file.h"
+#include "log/run_log_file.h"
 
 namespace kestrin {
 namespace {

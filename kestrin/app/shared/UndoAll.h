@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "log_record.h"
-#include "run_log_reader.h"
-#include "run_log_undo.h"
+#include "log/log_record.h"
+#include "log/run_log_reader.h"
+#include "log/run_log_undo.h"
 
 namespace kestrin {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "log_record.h"
+#include "log/log_record.h"
 #include "rename_engine.h"
 #include "run_host.h"
 

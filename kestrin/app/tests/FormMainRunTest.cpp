@@ -13,8 +13,8 @@
 
 #include "ModalDialogs.h"
 #include "WindowFixture.h"
-#include "run_log_reader.h"
-#include "run_log_undo.h"
+#include "log/run_log_reader.h"
+#include "log/run_log_undo.h"
 
 namespace {
 

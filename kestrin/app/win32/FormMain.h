@@ -19,7 +19,7 @@
 #include "VantrelDialog.h"
 #include "WindowRunHost.h"
 #include "WindowSettings.h"
-#include "log_record.h"
+#include "log/log_record.h"
 #include "rename_engine.h"
 
 class TFormAboutBox;

@@ -6,7 +6,7 @@
 
 #include "platform/win32_paths.h"
 #include "resource.h"
-#include "run_log_reader.h"
+#include "log/run_log_reader.h"
 
 namespace {
 

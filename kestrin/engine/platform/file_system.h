@@ -1,5 +1,5 @@
 #pragma once
-// The file-system services the engine needs. On POSIX (file_system.cpp) paths
+// The file-system services the engine needs. On POSIX (file_system_posix.cpp) paths
 // are UTF-16 and are converted with ToNativeName, so names with any bytes can
 // be reached; on Windows (file_system_win32.cpp) they go to the wide Win32
 // calls as they are.

@@ -1,6 +1,4 @@
-// The Windows file-system layer; file_system.cpp is the POSIX one.
-#ifdef _WIN32
-
+// The Windows file-system layer; file_system_posix.cpp is the POSIX one.
 #include <windows.h>
 
 #include <vector>
@@ -243,5 +241,3 @@ std::u16string ErrorText(int error) {
 }
 
 }  // namespace kestrin::platform
-
-#endif  // _WIN32

@@ -15,7 +15,7 @@
 #include <map>
 
 #include "control_characters.h"
-#include "log_file_name.h"
+#include "log/log_file_name.h"
 #include "platform/file_system.h"
 #include "test_support.h"
 

@@ -5,10 +5,10 @@
 #include <windows.h>
 #endif
 
-#include "log_file_name.h"
+#include "log/log_file_name.h"
+#include "log/text_log.h"
 #include "platform/file_system.h"
 #include "test_support.h"
-#include "text_log.h"
 
 namespace kestrin {
 namespace {

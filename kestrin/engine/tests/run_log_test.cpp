@@ -12,12 +12,12 @@
 #include <windows.h>
 #endif
 
-#include "log_file_name.h"
-#include "run_log_file.h"
-#include "run_log_reader.h"
-#include "run_log_undo.h"
+#include "log/log_file_name.h"
+#include "log/run_log_file.h"
+#include "log/run_log_reader.h"
+#include "log/run_log_undo.h"
+#include "log/text_log.h"
 #include "test_support.h"
-#include "text_log.h"
 
 namespace kestrin {
 namespace {

@@ -1,13 +1,8 @@
-// The text log and its run log file; the encoding of a line on POSIX
-// (text_log_win32.cpp has the Windows one).
+// The text log and its run log file (text_log_posix.cpp and
+// text_log_win32.cpp encode a line for each system).
 #include "text_log.h"
 
-#include "control_characters.h"
 #include "run_log_file.h"
-
-#ifndef _WIN32
-#include "platform/native_names.h"
-#endif
 
 namespace kestrin {
 
@@ -44,7 +39,7 @@ std::optional<std::u16string> TextLog::Save(const std::u16string &path, bool mus
   return std::nullopt;
 }
 
-std::u16string DecodeLogLineText(std::string_view bytes);  // per platform, below
+std::u16string DecodeLogLineText(std::string_view bytes);  // per system
 
 std::u16string DecodeLogLine(std::string_view bytes, bool &exact) {
   std::u16string text = DecodeLogLineText(bytes);
@@ -53,20 +48,5 @@ std::u16string DecodeLogLine(std::string_view bytes, bool &exact) {
   if (!exact) text.erase(0, marker.size());
   return text;
 }
-
-#ifndef _WIN32
-
-// The bytes of every name as they are, whatever the locale: the log must be
-// able to name the files it speaks of. Only control characters, which would
-// break the line, are written otherwise, and the line is marked for them.
-std::string EncodeLogLine(const std::u16string &line) {
-  const std::u16string shown = ShowControlCharacters(line);
-  if (shown == line) return platform::ToNativeName(line);
-  return platform::ToNativeName(kInexactLineMarker + shown);
-}
-
-std::u16string DecodeLogLineText(std::string_view bytes) { return platform::FromNativeName(bytes); }
-
-#endif  // !_WIN32
 
 }  // namespace kestrin

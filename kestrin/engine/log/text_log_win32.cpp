@@ -1,6 +1,4 @@
 // The encoding of a run log line on Windows: the ANSI code page.
-#ifdef _WIN32
-
 #include <windows.h>
 
 #include "control_characters.h"
@@ -53,5 +51,3 @@ std::string EncodeLogLine(const std::u16string &line) {
 std::u16string DecodeLogLineText(std::string_view bytes) { return platform::FromWide(FromAnsi(bytes)); }
 
 }  // namespace kestrin
-
-#endif  // _WIN32

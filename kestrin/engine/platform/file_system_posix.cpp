@@ -1,6 +1,4 @@
 // The POSIX file-system layer; file_system_win32.cpp is the Windows one.
-#ifndef _WIN32
-
 #include "platform/file_system.h"
 
 #include <dirent.h>
@@ -177,5 +175,3 @@ std::u16string ErrorText(int error) {
 int LastSystemError() { return errno; }
 
 }  // namespace kestrin::platform
-
-#endif  // !_WIN32

@@ -22,7 +22,7 @@
 #include "log_file_name.h"
 #include "log_record.h"
 #include "platform/file_system.h"
-#include "rename_engine.h"
+#include "rename_rules.h"
 #ifdef _WIN32
 #include "platform/win32_paths.h"
 #else
@@ -391,7 +391,8 @@ RunStart StartOfRun(const std::u16string &path) {
       if (digits) start.number = number, name.resize(open);
     }
   }
-  for (const std::u16string_view prefix : {std::u16string_view(u"Process "), std::u16string_view(u"Undo ")}) {
+  for (const std::u16string_view prefix :
+       {std::u16string_view(kRunLogFilePrefix), std::u16string_view(kUndoLogFilePrefix)}) {
     if (!name.starts_with(prefix)) continue;
 #ifndef _WIN32
     const std::string text = platform::ToNativeName(name.substr(prefix.size()));

@@ -1,8 +1,6 @@
+// The run log file's name; log_file_name_posix.cpp and log_file_name_win32.cpp
+// take the date and time in the user's formats.
 #include "log_file_name.h"
-
-#ifndef _WIN32
-#include <langinfo.h>
-#endif
 
 #include <cwchar>
 #include <optional>
@@ -93,18 +91,5 @@ std::u16string NumberedLogFileName(const std::u16string &name, int number) {
     return name.substr(0, name.size() - extension.size()) + suffix + extension;
   return name + suffix;
 }
-
-#ifndef _WIN32
-
-std::u16string DatedLogFileName(const std::u16string &prefix, const std::u16string &folder) {
-  const std::time_t now = std::time(nullptr);
-  std::tm moment{};
-  if (!localtime_r(&now, &moment)) return {};
-  // nl_langinfo's buffer can change with the next call, so copy the first.
-  const std::string dateFormat = nl_langinfo(D_FMT);
-  return DatedLogFileName(prefix, folder, moment, dateFormat.c_str(), nl_langinfo(T_FMT));
-}
-
-#endif  // !_WIN32 (log_file_name_win32.cpp)
 
 }  // namespace kestrin

@@ -6,6 +6,11 @@
 
 namespace kestrin {
 
+// What the names of run log files start with: a run's (and an undo or redo
+// made in the window), and kestrin-cli --undo's or Undo All's.
+inline constexpr char16_t kRunLogFilePrefix[] = u"Process ";
+inline constexpr char16_t kUndoLogFilePrefix[] = u"Undo ";
+
 // The text with "*", "<", ">", '"', "\", "/", ":", "|" and "?" replaced by "_".
 std::u16string SanitizeFileName(std::u16string text);
 

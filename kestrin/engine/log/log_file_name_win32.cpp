@@ -1,7 +1,5 @@
 // The run log file's name on Windows: the user's short date and long time
 // formats, as the Windows date and time formatting gives them.
-#ifdef _WIN32
-
 #include <windows.h>
 
 #include <optional>
@@ -65,5 +63,3 @@ std::u16string DatedLogFileName(const std::u16string &prefix, const std::u16stri
 }
 
 }  // namespace kestrin
-
-#endif  // _WIN32

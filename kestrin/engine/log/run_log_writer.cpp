@@ -1,0 +1,120 @@
+#include "run_log_writer.h"
+
+#include "log_file_name.h"
+#include "platform/file_system.h"
+
+namespace kestrin {
+
+std::optional<std::u16string> RunLogWriter::StartRun() {
+  textLog_.Clear();
+  writeError_.reset();
+  stopRequested_ = false;
+  savedSize_.reset();
+  return CreateDatedLogFile(file_, kRunLogFilePrefix, folder_, fileName_);
+}
+
+void RunLogWriter::AddLine(const std::u16string &line) {
+  textLog_.Add(line);
+  Write(line, false);
+}
+
+void RunLogWriter::AddWrittenAhead(const std::u16string &line) {
+  textLog_.Add(line);
+  if (file_.IsOpen() && !writeError_) file_.CommitAhead();
+}
+
+// A rename's line reaches the file before the rename is made: a process
+// killed between the two has then logged a rename it may not have made, which
+// an undo knows as never carried out, rather than made a rename it has not
+// logged.
+void RunLogWriter::WriteAhead(const std::u16string &line) { Write(line, true); }
+
+// A write that fails stops the run there, whatever the host: the rename it
+// was for, and every later one, is not made. The file takes nothing more.
+void RunLogWriter::Write(const std::u16string &line, bool ahead) {
+  if (!file_.IsOpen() || writeError_) return;
+  writeError_ = ahead ? file_.WriteAhead(line) : file_.AppendLine(line);
+  if (writeError_) stopRequested_ = true;
+}
+
+// The file already holds every line; it is pushed to the disk and closed.
+// When a write to it failed, the run stopped there and the file ends at its
+// last whole line, which is where it is left: writing it anew on the disk
+// that refused a line could only lose what it holds.
+std::optional<std::u16string> RunLogWriter::FinishRun() {
+  if (file_.IsOpen()) {
+    const std::optional<std::u16string> error = file_.Close();
+    if (!error) savedSize_ = file_.Size();
+    return error;
+  }
+  return SaveWholeInNewFile();
+}
+
+// The save step of old, for a run whose file could not be made at its start:
+// the folder may be there now.
+std::optional<std::u16string> RunLogWriter::SaveWholeInNewFile() {
+  fileName_ = folder_;
+  if (!platform::CreateFolderWithParents(folder_)) {
+    // The renames are made, but their record is not kept: that is said.
+    const int error = platform::LastSystemError();
+    return u"Cannot create folder \"" + folder_ + u"\". " + platform::ErrorText(error);
+  }
+  const std::u16string dated = DatedLogFileName(kRunLogFilePrefix, folder_);
+  fileName_ = dated;
+  if (dated.empty()) return textLog_.SaveToFile(dated);
+  constexpr int kLastNumber = 9999;
+  for (int number = 1;; ++number) {
+    fileName_ = number == 1 ? dated : NumberedLogFileName(dated, number);
+    bool alreadyExists = false;
+    std::optional<std::u16string> error = textLog_.SaveToNewFile(fileName_, alreadyExists);
+    if (!alreadyExists || number == kLastNumber) {
+      if (!error) savedSize_ = textLog_.FileBytes().size();
+      return error;
+    }
+  }
+}
+
+std::optional<std::u16string> RunLogWriter::AddUndoLine(const std::u16string &line) {
+  textLog_.Add(line);
+  return SaveAfterUndo(line);
+}
+
+// Saving the text log after an undo or redo: the whole log in FileName.
+// During a run the line goes into the run's open file; after it, when the
+// file is as this writer left it, the line is added at its end, which gives
+// the same file without writing it anew; otherwise the file is written whole.
+std::optional<std::u16string> RunLogWriter::SaveAfterUndo(const std::u16string &line) {
+  if (file_.IsOpen()) {
+    std::optional<std::u16string> error = writeError_ ? writeError_ : file_.AppendLine(line);
+    if (!error) error = file_.Sync();
+    if (error && !writeError_) writeError_ = error;
+    return error;
+  }
+  if (fileName_.empty()) {
+    // No run yet (lines loaded from an earlier run's log): the undo starts a
+    // run log file of its own rather than go unrecorded.
+    RunLogFile file;
+    std::optional<std::u16string> error = CreateDatedLogFile(file, kRunLogFilePrefix, folder_, fileName_);
+    if (!error) file.Write(textLog_.FileBytes());
+    if (!error) error = file.Close();
+    if (!error) savedSize_ = file.Size();
+    return error;
+  }
+  if (savedSize_) {
+    RunLogFile file;
+    if (!file.Open(fileName_, RunLogFile::Mode::AppendExisting) && file.Size() == *savedSize_) {
+      file.AppendLine(line);
+      if (!file.Close()) {
+        savedSize_ = file.Size();
+        return std::nullopt;
+      }
+    }
+  }
+  uint64_t size = 0;
+  std::optional<std::u16string> error = textLog_.SaveToFile(fileName_, &size);
+  if (error) savedSize_.reset();
+  else savedSize_ = size;
+  return error;
+}
+
+}  // namespace kestrin
