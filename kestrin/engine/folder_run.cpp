@@ -1,5 +1,10 @@
 // The run: a count pass that sizes the progress bar, a process pass that
 // decodes and renames, then the run log file.
+//
+// The walk goes by handle (platform/folder_chain.h): each folder is opened
+// from its parent and each rename made inside its folder, so a tree deeper
+// than the longest path the system takes is walked to its end. The path of
+// the folder the walk is in is kept beside, for the log lines and messages.
 
 #include <set>
 #include <utility>
@@ -8,6 +13,7 @@
 #include "control_characters.h"
 #include "percent_decode.h"
 #include "platform/file_system.h"
+#include "platform/folder_chain.h"
 #include "platform/native_names.h"
 #include "rename_engine.h"
 
@@ -20,8 +26,10 @@ class FolderWalk : public InvalidEscapeReporter {
   RunResult Run();
 
  private:
-  int64_t CountFolderFiles(const std::u16string &folder, bool recurse);
-  int64_t ProcessFolder(const std::u16string &folder, bool recurse, bool listed = false);
+  // Both passes walk the innermost folder of chain_; openError is why it
+  // could not be opened (0 when it was). ProcessFolder's path is folder_.
+  int64_t CountFolderFiles(int openError, bool recurse);
+  int64_t ProcessFolder(int openError, bool recurse, bool listed = false);
   // A folder of the walk that could not be opened or listed to its end.
   void ReportUnreadableFolder(const std::u16string &folder, int error);
   // Decodes, renames or reports one entry; returns the name to walk into.
@@ -42,11 +50,15 @@ class FolderWalk : public InvalidEscapeReporter {
   // bind mount shows a second time is walked once, and its names are never
   // decoded twice.
   std::set<std::pair<uint64_t, uint64_t>> entered_;
-  bool FirstVisit(const std::u16string &folder) {
+  bool FirstVisit() {
     uint64_t device = 0, inode = 0;
-    if (!platform::FolderIdentity(folder, device, inode)) return true;
+    if (!chain_.Identity(device, inode)) return true;
     return entered_.emplace(device, inode).second;
   }
+  platform::FolderChain chain_;
+  // The path of chain_'s innermost folder in the process pass, ending with
+  // the path delimiter: one string that grows and shrinks with the walk.
+  std::u16string folder_;
   std::u16string currentEntryPath_;
 };
 
@@ -96,7 +108,11 @@ RunResult FolderWalk::Run() {
   host_.SetProgress(progress_, progressMaximum_);
   for (size_t i = 0; i < host_.FolderCount(); ++i) {
     const std::u16string folder = ListedFolder(i);
-    if (!folder.empty()) result.filesTotal += CountFolderFiles(folder, host_.RecurseSubfolders());
+    if (!folder.empty()) {
+      const int error = chain_.OpenRoot(folder);
+      result.filesTotal += CountFolderFiles(error, host_.RecurseSubfolders());
+      chain_.Leave();
+    }
     host_.SetProgress(++progress_, progressMaximum_);
   }
 
@@ -109,8 +125,11 @@ RunResult FolderWalk::Run() {
     // Stop is not consulted here: each further listed folder is entered and
     // left after its first entry, ".", which never changes.
     for (size_t i = 0; i < host_.FolderCount(); ++i) {
-      const std::u16string folder = ListedFolder(i);
-      if (!folder.empty()) result.found += ProcessFolder(folder, host_.RecurseSubfolders(), true);
+      folder_ = ListedFolder(i);
+      if (folder_.empty()) continue;
+      const int error = chain_.OpenRoot(folder_);
+      result.found += ProcessFolder(error, host_.RecurseSubfolders(), true);
+      chain_.Leave();
     }
   } catch (const EndOfNameDecodeError &error) {
     result.unreadableFolders = unreadableFolders_;
@@ -142,52 +161,59 @@ RunResult FolderWalk::Run() {
   return result;
 }
 
-int64_t FolderWalk::CountFolderFiles(const std::u16string &folder, bool recurse) {
+int64_t FolderWalk::CountFolderFiles(int openError, bool recurse) {
   int64_t count = 0;
-  if (!FirstVisit(folder)) return count;
-  platform::FolderEnumeration enumeration(folder);
-  platform::FolderEntry entry;
-  while (enumeration.Next(entry)) {
+  if (!FirstVisit()) return count;
+  // A folder that cannot be read counts nothing here; the process pass
+  // reports it.
+  std::vector<platform::FolderEntry> entries;
+  if (openError == 0) chain_.List(entries);
+  for (const platform::FolderEntry &entry : entries) {
     if (!entry.isFolder) ++count;
     host_.ProcessMessages();
     log_.SyncIfDue();
     if (host_.StopRequested() || log_.StopRequested()) break;
-    if (recurse && entry.isFolder && entry.name != u"." && entry.name != u"..")
-      count += CountFolderFiles(folder + entry.name + platform::kPathDelimiter, recurse);
+    if (recurse && entry.isFolder && entry.name != u"." && entry.name != u"..") {
+      const int error = chain_.Enter(entry.name);
+      count += CountFolderFiles(error, recurse);
+      chain_.Leave();
+    }
   }
   return count;
 }
 
-int64_t FolderWalk::ProcessFolder(const std::u16string &folder, bool recurse, bool listed) {
-  if (!FirstVisit(folder)) return 0;
-  host_.SetStatus(ShowControlCharacters(folder));
+int64_t FolderWalk::ProcessFolder(int openError, bool recurse, bool listed) {
+  if (!FirstVisit()) return 0;
+  const size_t folderLength = folder_.size();
+  host_.SetStatus(ShowControlCharacters(folder_));
   // The folder is read in full before anything in it is renamed: an entry
   // renamed during the enumeration could otherwise come back under its new
   // name and be decoded a second time.
   std::vector<platform::FolderEntry> entries;
-  {
-    platform::FolderEnumeration enumeration(folder);
-    platform::FolderEntry entry;
-    while (enumeration.Next(entry)) entries.push_back(std::move(entry));
-    // A listed folder that does not exist is the host's to tell (the window
-    // shows its list, kestrin-cli checks its arguments); any other folder
-    // that cannot be read is told here, and the walk goes on.
-    const int error = enumeration.Error();
-    if (error != 0 && !(listed && !platform::FolderExists(folder))) ReportUnreadableFolder(folder, error);
-  }
+  const int error = openError != 0 ? openError : chain_.List(entries);
+  // A listed folder that does not exist is the host's to tell (the window
+  // shows its list, kestrin-cli checks its arguments); any other folder that
+  // cannot be read is told here, and the walk goes on.
+  if (error != 0 && !(listed && !platform::FolderExists(folder_))) ReportUnreadableFolder(folder_, error);
 
   int64_t found = 0;
   for (const platform::FolderEntry &entry : entries) {
     bool entryFound = false;
-    const std::u16string walkName = HandleEntry(folder, entry, entryFound);
+    const std::u16string walkName = HandleEntry(folder_, entry, entryFound);
     if (entryFound) ++found;
     if (!entry.isFolder) host_.SetProgress(++progress_, progressMaximum_);
     host_.ProcessMessages();
     // At most a second of lines is lost to a power cut.
     log_.SyncIfDue();
     if (host_.StopRequested() || log_.StopRequested()) break;
-    if (recurse && entry.isFolder && entry.name != u"." && entry.name != u"..")
-      found += ProcessFolder(folder + walkName + platform::kPathDelimiter, recurse);
+    if (recurse && entry.isFolder && entry.name != u"." && entry.name != u"..") {
+      folder_ += walkName;
+      folder_ += platform::kPathDelimiter;
+      const int enterError = chain_.Enter(walkName);
+      found += ProcessFolder(enterError, recurse);
+      chain_.Leave();
+      folder_.resize(folderLength);
+    }
   }
   return found;
 }
@@ -217,7 +243,7 @@ std::u16string FolderWalk::HandleEntry(const std::u16string &folder,
     renamedLine = RenamedLine(folder, name, decoded);
     log_.WriteAhead(renamedLine);
     if (log_.StopRequested()) return name;  // nothing renamed without its line
-    failure = RenameInFolder(folder, name, decoded);
+    if (const int error = chain_.RenameWithoutReplacing(name, decoded)) failure = platform::ErrorText(error);
   }
   if (!failure) {
     AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Renamed));

@@ -59,7 +59,7 @@ class UndoDisk {
 
 class RealDisk : public UndoDisk {
  public:
-  bool Exists(const std::u16string &path) override { return EntryExists(path); }
+  bool Exists(const std::u16string &path) override { return platform::EntryExists(path); }
   bool RenameTellsWhatIsMissing() const override { return true; }
   UndoFault Rename(const std::u16string &from, const std::u16string &to, std::u16string &reason) override {
     const int error = platform::RenameWithoutReplacing(from, to);
@@ -109,7 +109,7 @@ class SimulatedDisk : public UndoDisk {
 
   bool Exists(const std::u16string &path) override {
     const std::optional<std::u16string> real = RealPath(path);
-    return real && EntryExists(*real);
+    return real && platform::EntryExists(*real);
   }
   // The caller has found from there and to free.
   UndoFault Rename(const std::u16string &from, const std::u16string &to, std::u16string &) override {

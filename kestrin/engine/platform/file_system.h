@@ -1,8 +1,9 @@
 #pragma once
-// The file-system services the engine needs. On POSIX (file_system_posix.cpp) paths
-// are UTF-16 and are converted with ToNativeName, so names with any bytes can
-// be reached; on Windows (file_system_win32.cpp) they go to the wide Win32
-// calls as they are.
+// The file-system services the engine needs. On POSIX (file_system_posix.cpp)
+// paths are UTF-16 and are converted with ToNativeName, so names with any
+// bytes can be reached, and a path longer than PATH_MAX is reached piece by
+// piece; on Windows (file_system_win32.cpp) they go to the wide Win32 calls
+// as they are, in the "\\?\" form when long.
 
 #include <cerrno>
 #include <cstdint>
@@ -52,6 +53,11 @@ struct FolderEntry {
 class FolderEnumeration {
  public:
   explicit FolderEnumeration(std::u16string_view folder);
+#ifndef _WIN32
+  // The entries of a folder open as that descriptor, which stays the
+  // caller's (FolderChain lists its folders so).
+  explicit FolderEnumeration(int openFolder);
+#endif
   ~FolderEnumeration();
   FolderEnumeration(const FolderEnumeration &) = delete;
   FolderEnumeration &operator=(const FolderEnumeration &) = delete;
@@ -89,6 +95,13 @@ std::u16string RefusedNameReason(std::u16string_view name);
 int RenameWithoutReplacing(std::u16string_view from, std::u16string_view to);
 
 #ifndef _WIN32
+// RenameWithoutReplacing for two native names in the folder open as that
+// descriptor.
+int RenameWithoutReplacingIn(int folder, const std::string &from, const std::string &to);
+// Opens a folder for listing (a symbolic link to one is followed), whatever
+// the length of its path. Returns the descriptor, or -1 and error.
+int OpenFolder(std::u16string_view path, int &error);
+
 // The path RenameWithoutReplacing takes where a file system refuses
 // RENAME_NOREPLACE. It claims the target first (a hard link for files and
 // links, an empty placeholder otherwise), so an existing entry is never
@@ -96,6 +109,9 @@ int RenameWithoutReplacing(std::u16string_view from, std::u16string_view to);
 int RenameWithoutReplacingFallback(std::u16string_view from, std::u16string_view to);
 #endif
 
+// True when an entry of that path exists, whatever its kind (a symbolic link
+// is not followed).
+bool EntryExists(std::u16string_view path);
 // True when an entry of that path exists and is not a folder (a symbolic
 // link counts as existing, whatever it points to).
 bool FileExists(std::u16string_view path);

@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/native_names.h"
@@ -28,13 +30,151 @@ bool IsDots(const char *name) {
   return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
 
+// A path as the *at calls take it: the folder it lies in and its last name.
+// A path shorter than PATH_MAX goes to the system as it is. A longer one
+// (deep in a tree that was walked by handle) has its folder opened piece by
+// piece, each piece shorter than PATH_MAX and resolved as the system
+// resolves any path, so that every entry a walk reached can be reached again.
+class PathAt {
+ public:
+  explicit PathAt(std::u16string_view path) : name_(ToNativeName(path)) {
+    if (name_.size() < PATH_MAX) return;
+    while (name_.size() > 1 && name_.back() == '/') name_.pop_back();
+    const std::string::size_type slash = name_.rfind('/');
+    if (slash == std::string::npos || slash == 0) return;
+    folder_ = OpenLongFolder(std::string_view(name_).substr(0, slash), error_);
+    name_.erase(0, slash + 1);
+  }
+  ~PathAt() {
+    if (folder_ >= 0) close(folder_);
+  }
+  PathAt(const PathAt &) = delete;
+  PathAt &operator=(const PathAt &) = delete;
+
+  // AT_FDCWD, or the open folder; -1 when it could not be opened (Error()).
+  int Folder() const { return folder_; }
+  const char *Name() const { return name_.c_str(); }
+  // 0, or why the folder could not be opened.
+  int Error() const { return error_; }
+
+ private:
+  // Opens a folder path of any length (only for traversal: O_PATH needs no
+  // permission on the folder itself). -1 and error on failure.
+  static int OpenLongFolder(std::string_view path, int &error) {
+    int folder = AT_FDCWD;
+    while (!path.empty()) {
+      std::string_view piece = path;
+      if (piece.size() >= PATH_MAX) {
+        const std::string_view::size_type slash = piece.substr(0, PATH_MAX - 1).rfind('/');
+        if (slash == std::string_view::npos || slash == 0) {
+          if (folder >= 0) close(folder);
+          error = ENAMETOOLONG;
+          return -1;
+        }
+        piece = piece.substr(0, slash);
+      }
+      const int next = openat(folder, std::string(piece).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      error = errno;
+      if (folder >= 0) close(folder);
+      if (next < 0) return -1;
+      folder = next;
+      path.remove_prefix(piece.size());
+      while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    }
+    error = 0;
+    return folder;
+  }
+
+  int folder_ = AT_FDCWD;
+  std::string name_;
+  int error_ = 0;
+};
+
+// fstatat on a path of any length; false (errno set) when it fails.
+bool StatPath(std::u16string_view path, struct stat &info, int flags) {
+  const PathAt at(path);
+  if (at.Folder() == -1) {
+    errno = at.Error();
+    return false;
+  }
+  return fstatat(at.Folder(), at.Name(), &info, flags) == 0;
+}
+
+// The fallback for a rename without replacing where the file system refuses
+// RENAME_NOREPLACE; the names are relative to their folders' descriptors.
+int RenameWithoutReplacingFallbackAt(int fromFolder, const char *source, int toFolder, const char *target) {
+  struct stat info;
+  if (fstatat(fromFolder, source, &info, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+
+  if (!S_ISDIR(info.st_mode)) {
+    // A second hard link claims the target atomically; then drop the old name.
+    if (linkat(fromFolder, source, toFolder, target, 0) == 0) {
+      if (unlinkat(fromFolder, source, 0) == 0) return 0;
+      const int error = errno;
+      unlinkat(toFolder, target, 0);
+      return error;
+    }
+    const int error = errno;
+    if (error == EEXIST) return error;
+    // File systems without hard links: claim the name with an empty file and
+    // rename over that placeholder, which is ours.
+    const int fd = openat(toFolder, target, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return errno;
+    close(fd);
+    if (renameat(fromFolder, source, toFolder, target) == 0) return 0;
+    const int renameError = errno;
+    unlinkat(toFolder, target, 0);
+    return renameError;
+  }
+
+  // A folder: claim the name with an empty folder; rename replaces an empty
+  // folder, and only this one is ours.
+  if (mkdirat(toFolder, target, 0700) != 0) return errno;
+  if (renameat(fromFolder, source, toFolder, target) == 0) return 0;
+  const int error = errno;
+  unlinkat(toFolder, target, AT_REMOVEDIR);
+  return error;
+}
+
+int RenameWithoutReplacingAt(int fromFolder, const char *source, int toFolder, const char *target) {
+  if (renameat2(fromFolder, source, toFolder, target, RENAME_NOREPLACE) == 0) return 0;
+  const int error = errno;
+  // Some file systems (and old kernels) do not know the flag.
+  if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)
+    return RenameWithoutReplacingFallbackAt(fromFolder, source, toFolder, target);
+  return error;
+}
+
 }  // namespace
 
 FolderEnumeration::FolderEnumeration(std::u16string_view folder) {
   // An empty path names no folder (and never the current one).
   if (folder.empty()) return;
-  dir_ = opendir(ToNativeName(folder).c_str());
-  if (!dir_) error_ = errno;
+  int error = 0;
+  const int descriptor = OpenFolder(folder, error);
+  if (descriptor < 0) {
+    error_ = error;
+    return;
+  }
+  dir_ = fdopendir(descriptor);
+  if (!dir_) {
+    error_ = errno;
+    close(descriptor);
+  }
+}
+
+FolderEnumeration::FolderEnumeration(int openFolder) {
+  // A descriptor of its own, read from the start: the caller's stays as it is.
+  const int descriptor = openat(openFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) {
+    error_ = errno;
+    return;
+  }
+  dir_ = fdopendir(descriptor);
+  if (!dir_) {
+    error_ = errno;
+    close(descriptor);
+  }
 }
 
 FolderEnumeration::~FolderEnumeration() {
@@ -69,66 +209,54 @@ bool FolderEnumeration::Next(FolderEntry &entry) {
 std::u16string RefusedNameReason(std::u16string_view) { return {}; }
 
 int RenameWithoutReplacing(std::u16string_view from, std::u16string_view to) {
-  const std::string source = ToNativeName(from);
-  const std::string target = ToNativeName(to);
-  if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-    return 0;
-  const int error = errno;
-  // Some file systems (and old kernels) do not know the flag.
-  if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)
-    return RenameWithoutReplacingFallback(from, to);
-  return error;
+  const PathAt source(from);
+  const PathAt target(to);
+  if (source.Folder() == -1) return source.Error();
+  if (target.Folder() == -1) return target.Error();
+  return RenameWithoutReplacingAt(source.Folder(), source.Name(), target.Folder(), target.Name());
 }
 
 int RenameWithoutReplacingFallback(std::u16string_view from, std::u16string_view to) {
-  const std::string source = ToNativeName(from);
-  const std::string target = ToNativeName(to);
-  struct stat info;
-  if (lstat(source.c_str(), &info) != 0) return errno;
+  const PathAt source(from);
+  const PathAt target(to);
+  if (source.Folder() == -1) return source.Error();
+  if (target.Folder() == -1) return target.Error();
+  return RenameWithoutReplacingFallbackAt(source.Folder(), source.Name(), target.Folder(), target.Name());
+}
 
-  if (!S_ISDIR(info.st_mode)) {
-    // A second hard link claims the target atomically; then drop the old name.
-    if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), 0) == 0) {
-      if (unlink(source.c_str()) == 0) return 0;
-      const int error = errno;
-      unlink(target.c_str());
-      return error;
-    }
-    const int error = errno;
-    if (error == EEXIST) return error;
-    // File systems without hard links: claim the name with an empty file and
-    // rename over that placeholder, which is ours.
-    const int fd = open(target.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW, 0600);
-    if (fd < 0) return errno;
-    close(fd);
-    if (rename(source.c_str(), target.c_str()) == 0) return 0;
-    const int renameError = errno;
-    unlink(target.c_str());
-    return renameError;
+int RenameWithoutReplacingIn(int folder, const std::string &from, const std::string &to) {
+  return RenameWithoutReplacingAt(folder, from.c_str(), folder, to.c_str());
+}
+
+int OpenFolder(std::u16string_view path, int &error) {
+  const PathAt at(path);
+  if (at.Folder() == -1) {
+    error = at.Error();
+    return -1;
   }
+  const int descriptor = openat(at.Folder(), at.Name(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  error = descriptor < 0 ? errno : 0;
+  return descriptor;
+}
 
-  // A folder: claim the name with an empty folder; rename replaces an empty
-  // folder, and only this one is ours.
-  if (mkdir(target.c_str(), 0700) != 0) return errno;
-  if (rename(source.c_str(), target.c_str()) == 0) return 0;
-  const int error = errno;
-  rmdir(target.c_str());
-  return error;
+bool EntryExists(std::u16string_view path) {
+  struct stat info;
+  return StatPath(path, info, AT_SYMLINK_NOFOLLOW);
 }
 
 bool FileExists(std::u16string_view path) {
   struct stat info;
-  return lstat(ToNativeName(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+  return StatPath(path, info, AT_SYMLINK_NOFOLLOW) && !S_ISDIR(info.st_mode);
 }
 
 bool FolderExists(std::u16string_view path) {
   struct stat info;
-  return stat(ToNativeName(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return StatPath(path, info, 0) && S_ISDIR(info.st_mode);
 }
 
 bool FolderIdentity(std::u16string_view path, uint64_t &device, uint64_t &inode) {
   struct stat info;
-  if (stat(ToNativeName(path).c_str(), &info) != 0) return false;
+  if (!StatPath(path, info, 0)) return false;
   device = static_cast<uint64_t>(info.st_dev);
   inode = static_cast<uint64_t>(info.st_ino);
   return true;

@@ -1,0 +1,160 @@
+// The folders of a walk by descriptor, on POSIX.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/folder_chain.h"
+#include "platform/native_names.h"
+
+namespace kestrin::platform {
+namespace {
+
+constexpr int kEnterFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+bool SameFolder(int descriptor, uint64_t device, uint64_t inode) {
+  struct stat info;
+  return fstat(descriptor, &info) == 0 && static_cast<uint64_t>(info.st_dev) == device &&
+         static_cast<uint64_t>(info.st_ino) == inode;
+}
+
+// The descriptor is read once: the walk asks each folder who it is, and the
+// check of a folder opened again through ".." needs to know.
+void Remember(int descriptor, uint64_t &device, uint64_t &inode, bool &known) {
+  struct stat info;
+  if (fstat(descriptor, &info) != 0) return;
+  device = static_cast<uint64_t>(info.st_dev);
+  inode = static_cast<uint64_t>(info.st_ino);
+  known = true;
+}
+
+}  // namespace
+
+FolderChain::~FolderChain() {
+  for (Level &level : levels_) CloseLevel(level);
+}
+
+void FolderChain::CloseLevel(Level &level) {
+  if (level.handle >= 0) close(level.handle);
+  level.handle = -1;
+}
+
+int FolderChain::Innermost() const { return levels_.empty() ? -1 : levels_.back().handle; }
+
+int FolderChain::OpenRoot(std::u16string_view path) {
+  for (Level &level : levels_) CloseLevel(level);
+  levels_.clear();
+  lowestOpen_ = 0;
+  Level root;
+  root.name = ToNativeName(path);
+  int error = 0;
+  const int descriptor = OpenFolder(path, error);
+  if (descriptor >= 0) {
+    root.handle = descriptor;
+    Remember(descriptor, root.device, root.inode, root.known);
+  } else {
+    root.error = error;
+    root.known = FolderIdentity(path, root.device, root.inode);
+  }
+  levels_.push_back(std::move(root));
+  return error;
+}
+
+int FolderChain::Enter(std::u16string_view name) {
+  Level level;
+  level.name = ToNativeName(name);
+  const int parent = Innermost();
+  if (parent < 0) {
+    level.error = levels_.empty() || levels_.back().error == 0 ? EBADF : levels_.back().error;
+  } else {
+    const int descriptor = openat(parent, level.name.c_str(), kEnterFlags);
+    if (descriptor >= 0) {
+      level.handle = descriptor;
+      Remember(descriptor, level.device, level.inode, level.known);
+    } else {
+      level.error = errno;
+      // A folder that cannot be opened is still known by who it is, so that
+      // a second way to it is not walked (nor reported) twice.
+      struct stat info;
+      if (fstatat(parent, level.name.c_str(), &info, 0) == 0) {
+        level.device = static_cast<uint64_t>(info.st_dev);
+        level.inode = static_cast<uint64_t>(info.st_ino);
+        level.known = true;
+      }
+    }
+  }
+  levels_.push_back(std::move(level));
+  // Only the innermost levels keep their descriptors.
+  if (levels_.size() - lowestOpen_ > kMaxOpenFolders) CloseLevel(levels_[lowestOpen_++]);
+  return levels_.back().error;
+}
+
+void FolderChain::Leave() {
+  if (levels_.empty()) return;
+  if (levels_.size() > 1 && lowestOpen_ == levels_.size() - 1) {
+    ReopenParentOfInnermost();
+    lowestOpen_ = levels_.size() - 2;
+  }
+  CloseLevel(levels_.back());
+  levels_.pop_back();
+  if (lowestOpen_ >= levels_.size()) lowestOpen_ = levels_.empty() ? 0 : levels_.size() - 1;
+}
+
+// The folder above the innermost one, whose descriptor was closed on the way
+// down: through ".." of the innermost one, or else name by name from the
+// listed folder, and in either case only when it is the folder it was (a
+// folder moved away meanwhile is not taken for it).
+bool FolderChain::ReopenParentOfInnermost() {
+  Level &parent = levels_[levels_.size() - 2];
+  const Level &child = levels_.back();
+  if (parent.handle >= 0) return true;
+  if (!parent.known) return false;
+  if (child.handle >= 0) {
+    const int descriptor = openat(child.handle, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0 && SameFolder(descriptor, parent.device, parent.inode)) {
+      parent.handle = descriptor;
+      return true;
+    }
+    if (descriptor >= 0) close(descriptor);
+  }
+  int error = 0;
+  int descriptor = OpenFolder(FromNativeName(levels_.front().name), error);
+  for (size_t i = 1; descriptor >= 0 && i < levels_.size() - 1; ++i) {
+    const int next = openat(descriptor, levels_[i].name.c_str(), kEnterFlags);
+    close(descriptor);
+    descriptor = next;
+  }
+  if (descriptor >= 0 && SameFolder(descriptor, parent.device, parent.inode)) {
+    parent.handle = descriptor;
+    return true;
+  }
+  if (descriptor >= 0) close(descriptor);
+  parent.error = ENOENT;
+  return false;
+}
+
+int FolderChain::List(std::vector<FolderEntry> &entries) {
+  entries.clear();
+  const int descriptor = Innermost();
+  if (descriptor < 0) return levels_.empty() || levels_.back().error == 0 ? EBADF : levels_.back().error;
+  FolderEnumeration enumeration(descriptor);
+  FolderEntry entry;
+  while (enumeration.Next(entry)) entries.push_back(std::move(entry));
+  return enumeration.Error();
+}
+
+bool FolderChain::Identity(uint64_t &device, uint64_t &inode) {
+  if (levels_.empty() || !levels_.back().known) return false;
+  device = levels_.back().device;
+  inode = levels_.back().inode;
+  return true;
+}
+
+int FolderChain::RenameWithoutReplacing(std::u16string_view from, std::u16string_view to) {
+  const int descriptor = Innermost();
+  if (descriptor < 0) return EBADF;
+  return RenameWithoutReplacingIn(descriptor, ToNativeName(from), ToNativeName(to));
+}
+
+}  // namespace kestrin::platform
