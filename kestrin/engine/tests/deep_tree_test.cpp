@@ -25,6 +25,8 @@ namespace {
 // 2,500 folders of 3-character names: paths of about 10,000 bytes.
 constexpr int kLevels = 2500;
 // Levels that hold an escaped file besides the next folder (and the last).
+// A tmpfs lists the folder first, so these files are renamed on the way back
+// up, through descriptors opened again after the walk had closed them.
 constexpr int kFileEvery = 250;
 
 std::string LevelName(int level) {

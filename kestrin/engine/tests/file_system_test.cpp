@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/file_system.h"
+#include "platform/folder_chain.h"
 #include "test_support.h"
 
 namespace kestrin::platform {
@@ -128,6 +129,37 @@ TEST(FileSystem, ProgramFolderHoldsThisProgram) {
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.back(), u'/');
   EXPECT_TRUE(fs::exists(Utf8(folder) + "kestrin_engine_tests"));
+}
+
+// The walk keeps descriptors for its innermost folders only; a folder above
+// them is opened again on the way back up. A folder moved away meanwhile
+// must not lead it elsewhere: the one opened again is the one it left.
+TEST(FolderChain, FolderOpenedAgainIsTheOneLeftEvenWhenTheFolderBelowMoved) {
+  TempFolder temp;
+  const size_t depth = kMaxOpenFolders + 8;
+  std::string relative;
+  for (size_t level = 0; level < depth; ++level) relative += "a/";
+  temp.MakeFolder(relative);
+  const size_t markedLevel = 3;  // its folder holds "here"
+  temp.MakeFile(relative.substr(0, 2 * markedLevel) + "here");
+
+  FolderChain chain;
+  ASSERT_EQ(chain.OpenRoot(temp.folder()), 0);
+  for (size_t level = 0; level < depth; ++level) ASSERT_EQ(chain.Enter(u"a"), 0) << level;
+  // Back up to the level below the marked one, whose parent's descriptor
+  // was closed on the way down; then that folder moves to the top.
+  for (size_t level = depth; level > markedLevel + 1; --level) chain.Leave();
+  fs::rename(temp.path() / relative.substr(0, 2 * markedLevel + 1), temp.path() / "moved");
+  chain.Leave();
+
+  std::vector<FolderEntry> entries;
+  ASSERT_EQ(chain.List(entries), 0);
+  std::vector<std::string> names;
+  for (const FolderEntry &entry : entries) names.push_back(Utf8(entry.name));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "here"}));
+  EXPECT_EQ(chain.RenameWithoutReplacing(u"here", u"still here"), 0);
+  EXPECT_TRUE(temp.Exists(relative.substr(0, 2 * markedLevel) + "still here"));
 }
 
 }  // namespace
