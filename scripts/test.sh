@@ -2,14 +2,16 @@
 # Builds and runs every test: the Linux build, the sanitizer build, the
 # 64-bit Windows build under wine64, the whole 32-bit Windows build (tests
 # included) with a smoke run, the fuzz targets (their seeds, then a minute of
-# fuzzing), and the Debian packages and the Windows zip (scripts/package.sh,
-# check-packages.sh). Ends with a line per stage (tests and time) and one
-# summary line.
+# fuzzing), and the Debian packages, the Windows zips and Kestrin's Windows
+# Installer packages (scripts/package.sh, check-packages.sh, and both MSIs
+# installed and uninstalled silently under wine64). Ends with a line per stage
+# (tests and time) and one summary line.
 # SONDRAL_CORPUS_DIR, when set, names an outside corpus whose tests are added.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh || exit 1
 jobs=$(nproc)
+version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt | head -1)
 passed=0; failed=0; skipped=0; broken=(); report=()
 
 configure() {
@@ -89,14 +91,14 @@ stage fuzz
 # The packages as users get them: the Debian packages (dpkg-buildpackage
 # builds the programs and libraries again, without tests, with Debian's
 # flags) and their check (lintian, install, run, purge); after the 32-bit
-# build, which it uses, the Windows zip and setup program.
+# build, which they use, the Windows zips and MSI packages.
 echo "=== packages ==="
 start=$SECONDS
 scripts/package.sh --deb-only && scripts/check-packages.sh
 packaged=$?
 package_seconds=$((SECONDS - start))
 
-# The Windows zip and setup program use the 32-bit build: they wait for it.
+# The Windows zips and packages use the 32-bit build: they wait for it.
 if [ -n "$smoke" ]; then
   wait "$smoke"
   echo "=== mingw (32-bit build and smoke) ==="
@@ -110,9 +112,17 @@ if [ -n "$smoke" ]; then
   fi
 fi
 
+# Both Windows Installer packages install and uninstall silently under
+# wine64, in the 64-bit build's Wine prefix.
 echo "=== packages (Windows) ==="
 start=$SECONDS
-[ "$packaged" -eq 0 ] && scripts/package.sh --zip-only
+[ "$packaged" -eq 0 ] && scripts/package.sh --zip-only && (
+  cd build/mingw64 &&
+  for arch in x86 x64; do
+    ../../packaging/windows/msi_test.sh ../../cmake/wine-run.sh "$arch" \
+      "../packages/kestrin-$version-$arch.msi" "$version" || exit 1
+  done
+)
 packaged=$?
 package_seconds=$((package_seconds + SECONDS - start))
 if [ "$packaged" -eq 0 ]; then
