@@ -386,10 +386,12 @@ TEST_F(CliTest, FailedRenamesSayWhyOnStandardErrorAndExitOne) {
 #ifndef _WIN32
   Make("bell\x07 x%20y");  // holds a control character already: never repairable
 #endif
-  // Test mode renames nothing, so nothing fails.
+  // Test mode foresees the refused names; the name taken is the file
+  // system's to tell, at the real rename.
   const CliRun test = Run({"--test", "--log-dir", PathText(logs), Root()});
-  EXPECT_EQ(test.status, 0) << test.err;
-  EXPECT_EQ(test.err, "");
+  EXPECT_EQ(test.status, 1) << test.err;
+  EXPECT_EQ(CountOf(test.err, "\n"), kSep == '/' ? 2 : 1) << test.err;
+  EXPECT_EQ(test.err.find("a%20b"), std::string::npos) << test.err;
   fs::remove_all(logs);
 
   const CliRun run = Run({"--log-dir", PathText(logs), Root()});
@@ -409,6 +411,34 @@ TEST_F(CliTest, FailedRenamesSayWhyOnStandardErrorAndExitOne) {
             std::string::npos) << run.err;
   EXPECT_EQ(CountOf(run.err, "\n"), kSep == '/' ? 3 : 2) << run.err;
   EXPECT_TRUE(run.out.ends_with("\nFound: " + std::string(kSep == '/' ? "4" : "3") + " files.\n")) << run.out;
+}
+
+// --test prints the failures the real run will print, for every name the
+// run refuses before it asks the file system, with the same reasons.
+TEST_F(CliTest, TestModePrintsTheFailuresOfTheRealRun) {
+  const Names names = {"%43ON", "CON%2Etxt", "nul%2Etxt", "a%2Ab.txt", "q%3Fmark.txt", "col%3Aon.txt",
+                       "dot%2E", "trail%20", "half%2Fhalf.txt", "fine%20one.txt"};
+  for (const std::string &name : names) Make(name, name);
+  const auto failureLines = [](const CliRun &run) {
+    Names lines;
+    std::string out = run.out;
+    for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
+      if (out.compare(at, 16, "Error renaming: ") == 0) lines.push_back(out.substr(at, end - at));
+    return lines;
+  };
+  const CliRun test = Run({"--test", "--log-dir", PathText(temp / "test-logs"), Root()});
+  const Names before = Listing();
+  const CliRun run = Run({"--log-dir", PathText(logs), Root()});
+  EXPECT_EQ(test.err, run.err);
+  EXPECT_EQ(test.status, run.status);
+  EXPECT_EQ(failureLines(test), failureLines(run));
+  // On Windows all but one are refused; elsewhere only the name with "/".
+  EXPECT_EQ(failureLines(run).size(), kSep == '/' ? 1u : names.size() - 1);
+  EXPECT_EQ(CountOf(run.err, "\n"), kSep == '/' ? 1 : int(names.size()) - 1) << run.err;
+  EXPECT_NE(run.err.find("kestrin-cli: cannot rename " + Root() + "half%2Fhalf.txt -> half/half.txt: "),
+            std::string::npos) << run.err;
+  EXPECT_NE(Listing(), before);
+  EXPECT_EQ(CountOf(test.out, "Found: " + Root()), kSep == '/' ? int(names.size()) - 1 : 1) << test.out;
 }
 
 TEST_F(CliTest, EndOfNameErrorExitsOneAndKeepsTheLog) {
@@ -440,7 +470,8 @@ TEST_F(CliTest, UsageErrorsPrintOneLineAndExitTwo) {
   const CliRun help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: kestrin-cli [--no-recurse] [--unicode] [--test] [--utf8] [--log-dir DIR] FOLDER...\n", 0), 0u);
-  EXPECT_NE(help.out.find("1 a rename failed, a\nFOLDER does not exist"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("1 a rename failed (or,\nwith --test, would be refused), a\nFOLDER does not exist"),
+            std::string::npos) << help.out;
 }
 
 TEST_F(CliTest, DefaultLogFolderIsBesideTheProgram) {

@@ -89,6 +89,69 @@ TEST_F(FolderRunTest, TestModeReportsEverythingAndRenamesNothing) {
   EXPECT_EQ(found->Folder, Utf16(At("sub%20dir/")));
 }
 
+// Test mode foresees every refusal the real run makes before it asks the
+// file system: the same failed lines, text-log lines and reasons, and found
+// lines exactly for the renames the real run then makes.
+TEST_F(FolderRunTest, TestModeFailsWhatTheRealRunRefusesWithTheSameReasons) {
+  struct Case {
+    const char *name;
+    bool refusedOnWindows, refusedEverywhere;
+  };
+  const Case cases[] = {
+      {"%43ON", true, false},          {"CON%2Etxt", true, false},     {"nul%2Etxt", true, false},
+      {"com1%2Elog", true, false},     {"a%2Ab.txt", true, false},     {"q%3Fmark.txt", true, false},
+      {"col%3Aon.txt", true, false},   {"dot%2E", true, false},        {"trail%20", true, false},
+      {"lt%3Cgt%3E.txt", true, false}, {"pipe%7Cx", true, false},      {"quote%22x", true, false},
+      {"half%2Fhalf.txt", true, true}, {"back%5Cslash", true, true},   {"bell%07", true, true},
+      {"fine%20one.txt", false, false}, {"CONSOLE%20x", false, false}, {"x%2Econ", false, false},
+  };
+#ifdef _WIN32
+  const auto refused = [](const Case &c) { return c.refusedOnWindows; };
+#else
+  const auto refused = [](const Case &c) { return c.refusedEverywhere; };
+#endif
+  for (const Case &c : cases) Make(c.name, c.name);
+  const Names before = Listing();
+
+  struct Outcome {
+    std::vector<std::string> failed, failureLines, reasons, done;
+  };
+  const auto runOnce = [&](bool testMode) {
+    RecordingHost run;
+    run.folders = host.folders;
+    run.testMode = testMode;
+    EXPECT_EQ(engine.Run(run).outcome, RunOutcome::Completed);
+    Outcome outcome;
+    for (const TLogRecord &record : run.records) {
+      const std::string name = Utf8(testMode && record.ImageIndex == kImageFound ? record.NewName : record.OriginalName);
+      (record.ImageIndex == kImageFailed ? outcome.failed : outcome.done).push_back(name);
+    }
+    for (const std::string &line : run.TextLinesUtf8())
+      if (line.starts_with("Error renaming: ")) outcome.failureLines.push_back(line);
+    for (const RecordingHost::Failure &failure : run.failures)
+      outcome.reasons.push_back(Utf8(failure.path + u" -> " + failure.newName + u": " + failure.reason));
+    for (auto *list : {&outcome.failed, &outcome.failureLines, &outcome.reasons, &outcome.done})
+      std::sort(list->begin(), list->end());
+    return outcome;
+  };
+  const Outcome test = runOnce(true);
+  EXPECT_EQ(Listing(), before);
+  const Outcome real = runOnce(false);
+
+  Names expectedFailed, expectedDone;
+  for (const Case &c : cases) (refused(c) ? expectedFailed : expectedDone).push_back(c.name);
+  std::sort(expectedFailed.begin(), expectedFailed.end());
+  std::sort(expectedDone.begin(), expectedDone.end());
+  EXPECT_EQ(test.failed, expectedFailed);
+  EXPECT_EQ(test.done, expectedDone);
+  EXPECT_EQ(test.failed, real.failed);
+  EXPECT_EQ(test.failureLines, real.failureLines);
+  EXPECT_EQ(test.reasons, real.reasons);
+  EXPECT_EQ(test.done, real.done);
+  EXPECT_EQ(test.reasons.size(), expectedFailed.size());
+  for (const std::string &reason : test.reasons) EXPECT_FALSE(reason.ends_with(": ")) << reason;
+}
+
 TEST_F(FolderRunTest, CollisionsAndRefusedTargetsFailAndLoseNothing) {
   Make("a b", "existing");
   Make("a%20b", "second");
