@@ -25,6 +25,7 @@ namespace {
 using testing::PathFrom;
 using testing::PathText;
 using testing::ReadBytes;
+using testing::ReadLogLines;
 using testing::RecordingHost;
 using testing::Utf16;
 using testing::Utf8;
@@ -204,7 +205,7 @@ TEST_F(FolderRunTest, ControlCharactersInDecodedNamesAreRefused) {
 
   // Every text-log line is one line of the run log file, also to readers
   // that take U+0085 as a line break.
-  const std::string log = ReadBytes(PathFrom(Utf8(engine.LogFileName())));
+  const std::string log = ReadLogLines(PathFrom(Utf8(engine.LogFileName())));
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 11) << log;
   EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), 11) << log;
   EXPECT_EQ(log.find("\xC2\x85"), std::string::npos) << log;
@@ -320,7 +321,7 @@ TEST_F(FolderRunTest, RenamesTheLogCannotNameExactlyAreRefused) {
     EXPECT_EQ(failure->reason, c.reason);
   }
   // Every line of the log that names a rename names it exactly.
-  const std::string log = ReadBytes(PathFrom(Utf8(engine.LogFileName())));
+  const std::string log = ReadLogLines(PathFrom(Utf8(engine.LogFileName())));
   EXPECT_EQ(log.find("Inexact: Renamed: "), std::string::npos) << log;
 }
 #endif
@@ -426,21 +427,21 @@ TEST_F(FolderRunTest, ARunNeverOverwritesAnotherRunsLogFile) {
   Run();
   const std::u16string firstLog = engine.LogFileName();
   EXPECT_TRUE(firstLog.ends_with(u" (2).log")) << Utf8(firstLog);
-  EXPECT_EQ(ReadBytes(PathFrom(Utf8(firstLog))), "Renamed: " + Root() + "first%20one -> first one\r\n");
+  EXPECT_EQ(ReadLogLines(PathFrom(Utf8(firstLog))), "Renamed: " + Root() + "first%20one -> first one\r\n");
 
   Make("second%20one");
   Run();
   const std::u16string secondLog = engine.LogFileName();
   EXPECT_NE(secondLog, firstLog);
-  EXPECT_EQ(ReadBytes(PathFrom(Utf8(secondLog))), "Renamed: " + Root() + "second%20one -> second one\r\n");
+  EXPECT_EQ(ReadLogLines(PathFrom(Utf8(secondLog))), "Renamed: " + Root() + "second%20one -> second one\r\n");
 
   // Undo writes the latest run's own file again, and only that one.
   ASSERT_EQ(host.records.size(), 2u);
   EXPECT_EQ(engine.UndoDoThisRename(host.records[1]).outcome, UndoOutcome::Renamed);
   EXPECT_EQ(engine.LogFileName(), secondLog);
-  EXPECT_EQ(ReadBytes(PathFrom(Utf8(secondLog))), "Renamed: " + Root() + "second%20one -> second one\r\n" +
+  EXPECT_EQ(ReadLogLines(PathFrom(Utf8(secondLog))), "Renamed: " + Root() + "second%20one -> second one\r\n" +
                                             "Renamed: " + Root() + "second one -> second%20one\r\n");
-  EXPECT_EQ(ReadBytes(PathFrom(Utf8(firstLog))), "Renamed: " + Root() + "first%20one -> first one\r\n");
+  EXPECT_EQ(ReadLogLines(PathFrom(Utf8(firstLog))), "Renamed: " + Root() + "first%20one -> first one\r\n");
   for (const fs::path &other : others) EXPECT_EQ(ReadBytes(other), "other run\r\n") << other;
 }
 
@@ -549,7 +550,7 @@ TEST_F(FolderRunTest, WritesDatedRunLogWithCrLf) {
   const std::u16string logFile = engine.LogFileName();
   EXPECT_EQ(logFile.rfind(temp.folder() + u"logs" + platform::kPathDelimiter + u"Process ", 0), 0u) << Utf8(logFile);
   EXPECT_EQ(logFile.substr(logFile.size() - 4), u".log");
-  EXPECT_EQ(ReadBytes(PathFrom(Utf8(logFile))), "Renamed: " + Root() + "x%20y -> x y\r\n");
+  EXPECT_EQ(ReadLogLines(PathFrom(Utf8(logFile))), "Renamed: " + Root() + "x%20y -> x y\r\n");
 }
 
 TEST_F(FolderRunTest, EmptyFolderListWritesEmptyLog) {
@@ -557,7 +558,7 @@ TEST_F(FolderRunTest, EmptyFolderListWritesEmptyLog) {
   const RunResult result = Run();
   EXPECT_EQ(result.outcome, RunOutcome::Completed);
   EXPECT_EQ(host.statuses.back(), u"Found: 0 files.");
-  EXPECT_EQ(ReadBytes(PathFrom(Utf8(engine.LogFileName()))), "");
+  EXPECT_EQ(ReadLogLines(PathFrom(Utf8(engine.LogFileName()))), "");
 }
 
 TEST_F(FolderRunTest, LogFolderThatCannotBeMadeIsReportedByName) {
@@ -588,7 +589,7 @@ TEST_F(FolderRunTest, EndOfNameErrorEndsRunButSavesWhatWasDone) {
   EXPECT_EQ(temp.Names("tree/c"), (Names{"later%20one"}));
   EXPECT_EQ(host.statuses.back(), Utf16(At("b/")));
   EXPECT_EQ(host.lastProgress, 0);
-  EXPECT_EQ(ReadBytes(PathFrom(Utf8(engine.LogFileName()))),
+  EXPECT_EQ(ReadLogLines(PathFrom(Utf8(engine.LogFileName()))),
             "Renamed: " + At("a/first%20one -> first one\r\n"));
 }
 
