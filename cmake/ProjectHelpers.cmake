@@ -10,8 +10,9 @@ target_compile_options(project_warnings INTERFACE -Wall -Wextra)
 # on machines whose kernel cannot start them: there the 32-bit build only runs
 # a few smoke programs, after a probe has shown that Wine starts a 32-bit
 # program at all (Wine32); when it cannot, those programs are not run and the
-# test summary says so.
-option(WINDOWS_SMOKE_ONLY "Windows build: run only the smoke programs under Wine" OFF)
+# test summary says so. Such a build still builds every test program, so that
+# the whole tree always compiles for 32-bit Windows too.
+option(WINDOWS_SMOKE_ONLY "Windows build: build every test, run only the smoke programs under Wine" OFF)
 set(WINE_TEST_FIXTURES WinePrefix)
 if(CMAKE_CROSSCOMPILING AND BUILD_TESTING)
   set(WINE_PREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH "Wine prefix the Windows tests run in")
@@ -34,12 +35,11 @@ endif()
 # Native builds list each test case in ctest (named with the prefix, for test
 # programs built once per data set); the Windows build runs each test program
 # once under Wine, since starting Wine per case costs seconds. A smoke-only
-# Windows build builds and runs only the programs marked SMOKE.
+# Windows build builds every program but runs only those marked SMOKE.
 function(project_add_gtest target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "SMOKE" "PREFIX" "")
   if(CMAKE_CROSSCOMPILING)
     if(WINDOWS_SMOKE_ONLY AND NOT arg_SMOKE)
-      set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
       return()
     endif()
     add_test(NAME ${target} COMMAND ${target})

@@ -39,7 +39,7 @@ endif()
 # kestrin-cli.exe, Vantrel.dll and, where the build has the window,
 # kestrin.exe, beside README.txt and the licence. It carries no "installed"
 # marker, so the programs keep kestrin.ini and Logs\ beside themselves. The
-# setup program (windows/kestrin-setup.nsi) installs the same files.
+# Windows Installer packages (windows/kestrin.wxs) install the same files.
 if(TARGET kestrin-cli)
   set(_kestrin_dir ${WINDOWS_ZIP_ARCH_DIR})
   set(_kestrin_programs kestrin-cli)
@@ -55,8 +55,8 @@ if(TARGET kestrin-cli)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kestrin/README.txt DESTINATION . COMPONENT kestrin)
 endif()
 
-# The zip's folder and the 64-bit setup program, built from the just-built
-# files, tested under wine64 on every test run.
+# The zip's folder and the 64-bit Windows Installer package, built from the
+# just-built files, tested under wine64 on every test run.
 if(BUILD_TESTING AND NOT WINDOWS_SMOKE_ONLY AND CMAKE_SIZEOF_VOID_P EQUAL 8 AND TARGET kestrin-cli AND TARGET vantrel)
   add_subdirectory(windows)
 endif()

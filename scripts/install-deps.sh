@@ -26,7 +26,7 @@ packages=(
   e2fsprogs strace
   dpkg-dev lintian desktop-file-utils appstream
   debhelper llvm lld hyperfine
-  nsis
+  wixl
 )
 tests=1
 if [ "${1:-}" = "--products" ]; then tests=0; packages=(); shift; fi

@@ -12,7 +12,8 @@
 # - kestrin-<version>-windows.zip: Kestrin for Windows in x86\ and x64\
 #   (kestrin.exe where built, kestrin-cli.exe, Vantrel.dll), README.txt and
 #   the licence;
-# - kestrin-<version>-setup.exe, the 64-bit setup program (NSIS).
+# - kestrin-<version>-x86.msi and kestrin-<version>-x64.msi, Kestrin's
+#   Windows Installer packages (wixl, packaging/windows/kestrin.wxs).
 #   scripts/package.sh [--deb-only | --zip-only]
 # --deb-only installs only what building the Debian packages needs: the
 # Build-Depends of debian/control (apt-get build-dep), dpkg-dev and git.
@@ -57,7 +58,7 @@ fi
 if [ "$what" != --deb-only ]; then
   stage=$out/sondral-$version-windows
   kestrin_stage=$out/kestrin-$version-windows
-  rm -rf "$stage" "$stage.zip" "$kestrin_stage" "$kestrin_stage.zip"
+  rm -rf "$stage" "$stage.zip" "$kestrin_stage" "$kestrin_stage.zip" "$out"/kestrin-*.msi "$out"/kestrin-*-setup.exe
   for preset in mingw mingw64; do
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs" --target sondral
@@ -70,8 +71,12 @@ if [ "$what" != --deb-only ]; then
   done
   (cd "$out" && cmake -E tar cf "sondral-$version-windows.zip" --format=zip "sondral-$version-windows")
   (cd "$out" && cmake -E tar cf "kestrin-$version-windows.zip" --format=zip "kestrin-$version-windows")
-  makensis -V2 -DVERSION="$version" -DARCH=x64 -DFILES="$kestrin_stage/x64" -DLICENSE_FILE="$PWD/LICENSE" \
-    -DOUTFILE="$out/kestrin-$version-setup.exe" packaging/windows/kestrin-setup.nsi
+  for arch in x86 x64; do
+    preset=mingw
+    [ "$arch" = x64 ] && preset=mingw64
+    packaging/windows/build-msi.sh "$arch" "$version" "$kestrin_stage/$arch" \
+      "build/$preset/kestrin/app/win32/icons/kestrin.ico" LICENSE "$out/kestrin-$version-$arch.msi"
+  done
   rm -rf "$stage" "$kestrin_stage"
 fi
 ls -l "$out"

@@ -1,21 +1,29 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Linux build, the sanitizer build, the
-# 64-bit Windows build under wine64, a smoke run of the 32-bit Windows build,
-# the fuzz targets (their seeds, then a minute of fuzzing), and the Debian
-# packages and the Windows zip (scripts/package.sh, check-packages.sh). Ends with a
-# line per stage (tests and time) and one summary line.
+# 64-bit Windows build under wine64, the whole 32-bit Windows build (tests
+# included) with a smoke run, the fuzz targets (their seeds, then a minute of
+# fuzzing), and the Debian packages, the Windows zips and Kestrin's Windows
+# Installer packages (scripts/package.sh, check-packages.sh, and both MSIs
+# installed and uninstalled silently under wine64). Ends with a line per stage
+# (tests and time) and one summary line.
 # SONDRAL_CORPUS_DIR, when set, names an outside corpus whose tests are added.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh || exit 1
 jobs=$(nproc)
+version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt | head -1)
 passed=0; failed=0; skipped=0; broken=(); report=()
 
-configure_and_build() {
+configure() {
   local preset=$1
   if ! cmake --preset "$preset" >"build-$preset.log" 2>&1; then
     cat "build-$preset.log"; broken+=("$preset (configure)"); return 1
   fi
+}
+
+configure_and_build() {
+  local preset=$1
+  configure "$preset" || return 1
   if ! cmake --build --preset "$preset" -j "$jobs"; then
     broken+=("$preset (build)"); return 1
   fi
@@ -61,38 +69,60 @@ stage() {
 begin=$SECONDS
 for preset in default asan mingw64; do stage "$preset"; done
 
-# The 32-bit smoke programs run under emulation on one core, in the
-# background while the fuzz stage and the Debian packages build.
-echo "=== mingw (32-bit smoke, in the background) ==="
+# The whole 32-bit tree, tests included, is built so that it always
+# compiles; only its smoke programs run, under emulation on one core. Build
+# and smoke run go on in the background (at a lower priority) while the fuzz
+# stage and the Debian packages build.
+echo "=== mingw (32-bit build and smoke, in the background) ==="
 start32=$SECONDS; smoke=""
-if configure_and_build mingw; then
-  ctest --preset mingw -j 1 >build/mingw/ctest.out 2>&1 &
+if configure mingw; then
+  rm -f build/mingw/build.status build/mingw/ctest.out
+  (
+    start=$SECONDS
+    nice -n 10 cmake --build --preset mingw -j "$jobs" >build/mingw/build.out 2>&1
+    status=$?
+    echo "$status $((SECONDS - start))" >build/mingw/build.status
+    [ "$status" -eq 0 ] && ctest --preset mingw -j 1 >build/mingw/ctest.out 2>&1
+  ) &
   smoke=$!
 fi
-build32=$((SECONDS - start32))
 stage fuzz
 
 # The packages as users get them: the Debian packages (dpkg-buildpackage
 # builds the programs and libraries again, without tests, with Debian's
-# flags) and their check (lintian, install, run, purge); after the smoke run,
-# which uses the 32-bit build, the Windows zip and setup program.
+# flags) and their check (lintian, install, run, purge); after the 32-bit
+# build, which they use, the Windows zips and MSI packages.
 echo "=== packages ==="
 start=$SECONDS
 scripts/package.sh --deb-only && scripts/check-packages.sh
 packaged=$?
 package_seconds=$((SECONDS - start))
 
+# The Windows zips and packages use the 32-bit build: they wait for it.
 if [ -n "$smoke" ]; then
   wait "$smoke"
-  echo "=== mingw (32-bit smoke) ==="
-  cat build/mingw/ctest.out
-  count mingw $((SECONDS - start32))
-  report[-1]="${report[-1]} (build $build32 s, then beside fuzz and packages)"
+  echo "=== mingw (32-bit build and smoke) ==="
+  read -r status32 build32 <build/mingw/build.status 2>/dev/null || status32=1
+  if [ "$status32" -ne 0 ]; then
+    tail -60 build/mingw/build.out; broken+=("mingw (build)")
+  else
+    cat build/mingw/ctest.out
+    count mingw $((SECONDS - start32))
+    report[-1]="${report[-1]} (whole tree built in $build32 s beside fuzz and packages)"
+  fi
 fi
 
+# Both Windows Installer packages install and uninstall silently under
+# wine64, in the 64-bit build's Wine prefix.
 echo "=== packages (Windows) ==="
 start=$SECONDS
-[ "$packaged" -eq 0 ] && scripts/package.sh --zip-only
+[ "$packaged" -eq 0 ] && scripts/package.sh --zip-only && (
+  cd build/mingw64 &&
+  for arch in x86 x64; do
+    ../../packaging/windows/msi_test.sh ../../cmake/wine-run.sh "$arch" \
+      "../packages/kestrin-$version-$arch.msi" "$version" || exit 1
+  done
+)
 packaged=$?
 package_seconds=$((package_seconds + SECONDS - start))
 if [ "$packaged" -eq 0 ]; then

@@ -8,7 +8,7 @@
 // prefix as bin/; a program that finds it, seen from its own folder, runs
 // installed. The command-line options of both programs move either place.
 //
-// On Windows the setup program puts the marker, "installed", beside
+// On Windows the MSI package puts the marker, "installed", beside
 // kestrin.exe in Program Files, which users cannot write to: an installed
 // Kestrin keeps kestrin.ini in %APPDATA%\Kestrin\ and its run logs in
 // %LOCALAPPDATA%\Kestrin\Logs\. The zip carries no marker: portable.

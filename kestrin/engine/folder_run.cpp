@@ -228,17 +228,18 @@ std::u16string FolderWalk::HandleEntry(const std::u16string &folder,
 
   found = true;
   if (!host_.UseUnicodeCharacters()) decoded = FoldAccents(decoded);
-  if (host_.TestModeOnly()) {
-    AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Found));
-    AddTextLine(FoundLine(folder, name, decoded));
-    return name;
-  }
+  // The refusals come before test mode, so that its report foresees every
+  // rename the real run would refuse without asking the file system.
   std::optional<std::u16string> failure;
   std::u16string renamedLine;
   if (std::u16string reason = RefusedTargetNameReason(decoded); !reason.empty()) {
     failure = std::move(reason);
   } else if (std::u16string unloggable = UnloggablePathReason(folder, name); !unloggable.empty()) {
     failure = std::move(unloggable);  // no rename that its log could not undo
+  } else if (host_.TestModeOnly()) {
+    AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Found));
+    AddTextLine(FoundLine(folder, name, decoded));
+    return name;
   } else {
     renamedLine = RenamedLine(folder, name, decoded);
     log_.WriteAhead(renamedLine);

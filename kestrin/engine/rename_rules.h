@@ -10,8 +10,10 @@ namespace kestrin {
 
 // A target name the run refuses to hand to the platform: it holds '\', '/',
 // the code unit 0 or another control character (U+0001..U+001F, U+007F,
-// U+0080..U+009F), or this system never allows it (on Windows a name ending
-// in a blank or a dot, which Windows would cut off). The target platform
+// U+0080..U+009F), or this system never allows it (on Windows < > : " | ? *,
+// a name ending in a blank or a dot, which Windows would cut off, and the
+// device names CON, NUL.txt, ...). Test mode applies the same refusals, so
+// that what it reports is what a real run would do. The target platform
 // refuses control characters in names, and here a line feed or a next line
 // in a name would split its line of the run log file.
 bool IsRefusedTargetName(const std::u16string &name);

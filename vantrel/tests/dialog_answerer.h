@@ -11,21 +11,24 @@
 #include <utility>
 #include <vector>
 
+// EnumWindows callback of OwnWindows: collects the visible windows of this
+// process. A free CALLBACK function, since a lambda converts only to the
+// default calling convention, which is not stdcall on 32-bit Windows.
+inline BOOL CALLBACK CollectOwnWindow(HWND window, LPARAM found) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == GetCurrentProcessId() && IsWindowVisible(window)) {
+    wchar_t caption[256] = {};
+    GetWindowTextW(window, caption, 256);
+    reinterpret_cast<std::vector<std::pair<HWND, std::wstring>> *>(found)->emplace_back(window, caption);
+  }
+  return TRUE;
+}
+
 // The visible top-level windows of this process, with their captions.
 inline std::vector<std::pair<HWND, std::wstring>> OwnWindows() {
   std::vector<std::pair<HWND, std::wstring>> windows;
-  EnumWindows(
-      [](HWND window, LPARAM found) -> BOOL {
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        if (process == GetCurrentProcessId() && IsWindowVisible(window)) {
-          wchar_t caption[256] = {};
-          GetWindowTextW(window, caption, 256);
-          reinterpret_cast<std::vector<std::pair<HWND, std::wstring>> *>(found)->emplace_back(window, caption);
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&windows));
+  EnumWindows(CollectOwnWindow, reinterpret_cast<LPARAM>(&windows));
   return windows;
 }
 
@@ -71,17 +74,16 @@ class TDialogAnswerer {
   // Types the name into the dialog's file name box, as a user would.
   void TypeName(HWND dialog) {
     HWND edit = nullptr;
-    EnumChildWindows(
-        dialog,
-        [](HWND child, LPARAM found) -> BOOL {
-          wchar_t className[32] = {};
-          GetClassNameW(child, className, 32);
-          if (_wcsicmp(className, L"Edit") != 0 || !IsWindowVisible(child)) return TRUE;
-          *reinterpret_cast<HWND *>(found) = child;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&edit));
+    EnumChildWindows(dialog, FindNameBox, reinterpret_cast<LPARAM>(&edit));
     if (edit) SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed_.c_str()));
+  }
+
+  static BOOL CALLBACK FindNameBox(HWND child, LPARAM found) {
+    wchar_t className[32] = {};
+    GetClassNameW(child, className, 32);
+    if (_wcsicmp(className, L"Edit") != 0 || !IsWindowVisible(child)) return TRUE;
+    *reinterpret_cast<HWND *>(found) = child;
+    return FALSE;
   }
 
   std::wstring typed_;

@@ -140,7 +140,17 @@ class CliTest : public ::testing::Test {
     if (files.empty()) return {};
     EXPECT_EQ(files[0].filename().string().rfind("Process ", 0), 0u);
     EXPECT_EQ(files[0].extension(), ".log");
-    return ReadBytes(files[0]);
+    return LogLines(files[0]);
+  }
+  // A run log file's lines, after the byte-order mark that Windows logs
+  // start with (UTF-8, so that every name is written exactly).
+  static std::string LogLines(const fs::path &path) {
+    std::string bytes = ReadBytes(path);
+#ifdef _WIN32
+    EXPECT_TRUE(bytes.starts_with("\xEF\xBB\xBF")) << path;
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+#endif
+    return bytes;
   }
 
 #ifdef _WIN32
@@ -386,10 +396,12 @@ TEST_F(CliTest, FailedRenamesSayWhyOnStandardErrorAndExitOne) {
 #ifndef _WIN32
   Make("bell\x07 x%20y");  // holds a control character already: never repairable
 #endif
-  // Test mode renames nothing, so nothing fails.
+  // Test mode foresees the refused names; the name taken is the file
+  // system's to tell, at the real rename.
   const CliRun test = Run({"--test", "--log-dir", PathText(logs), Root()});
-  EXPECT_EQ(test.status, 0) << test.err;
-  EXPECT_EQ(test.err, "");
+  EXPECT_EQ(test.status, 1) << test.err;
+  EXPECT_EQ(CountOf(test.err, "\n"), kSep == '/' ? 2 : 1) << test.err;
+  EXPECT_EQ(test.err.find("a%20b"), std::string::npos) << test.err;
   fs::remove_all(logs);
 
   const CliRun run = Run({"--log-dir", PathText(logs), Root()});
@@ -409,6 +421,34 @@ TEST_F(CliTest, FailedRenamesSayWhyOnStandardErrorAndExitOne) {
             std::string::npos) << run.err;
   EXPECT_EQ(CountOf(run.err, "\n"), kSep == '/' ? 3 : 2) << run.err;
   EXPECT_TRUE(run.out.ends_with("\nFound: " + std::string(kSep == '/' ? "4" : "3") + " files.\n")) << run.out;
+}
+
+// --test prints the failures the real run will print, for every name the
+// run refuses before it asks the file system, with the same reasons.
+TEST_F(CliTest, TestModePrintsTheFailuresOfTheRealRun) {
+  const Names names = {"%43ON", "CON%2Etxt", "nul%2Etxt", "a%2Ab.txt", "q%3Fmark.txt", "col%3Aon.txt",
+                       "dot%2E", "trail%20", "half%2Fhalf.txt", "fine%20one.txt"};
+  for (const std::string &name : names) Make(name, name);
+  const auto failureLines = [](const CliRun &run) {
+    Names lines;
+    std::string out = run.out;
+    for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
+      if (out.compare(at, 16, "Error renaming: ") == 0) lines.push_back(out.substr(at, end - at));
+    return lines;
+  };
+  const CliRun test = Run({"--test", "--log-dir", PathText(temp / "test-logs"), Root()});
+  const Names before = Listing();
+  const CliRun run = Run({"--log-dir", PathText(logs), Root()});
+  EXPECT_EQ(test.err, run.err);
+  EXPECT_EQ(test.status, run.status);
+  EXPECT_EQ(failureLines(test), failureLines(run));
+  // On Windows all but one are refused; elsewhere only the name with "/".
+  EXPECT_EQ(failureLines(run).size(), kSep == '/' ? 1u : names.size() - 1);
+  EXPECT_EQ(CountOf(run.err, "\n"), kSep == '/' ? 1 : int(names.size()) - 1) << run.err;
+  EXPECT_NE(run.err.find("kestrin-cli: cannot rename " + Root() + "half%2Fhalf.txt -> half/half.txt: "),
+            std::string::npos) << run.err;
+  EXPECT_NE(Listing(), before);
+  EXPECT_EQ(CountOf(test.out, "Found: " + Root()), kSep == '/' ? int(names.size()) - 1 : 1) << test.out;
 }
 
 TEST_F(CliTest, EndOfNameErrorExitsOneAndKeepsTheLog) {
@@ -440,7 +480,8 @@ TEST_F(CliTest, UsageErrorsPrintOneLineAndExitTwo) {
   const CliRun help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: kestrin-cli [--no-recurse] [--unicode] [--test] [--utf8] [--log-dir DIR] FOLDER...\n", 0), 0u);
-  EXPECT_NE(help.out.find("1 a rename failed, a\nFOLDER does not exist"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("1 a rename failed (or,\nwith --test, would be refused), a\nFOLDER does not exist"),
+            std::string::npos) << help.out;
 }
 
 TEST_F(CliTest, DefaultLogFolderIsBesideTheProgram) {
@@ -482,26 +523,43 @@ TEST_F(CliTest, DriveLetterFolderInEveryFormGivesTheFullPath) {
   }
 }
 
-// The run log is in the ANSI code page with CR LF; the output is UTF-8, so
-// any name prints whole.
-TEST_F(CliTest, RunLogInAnsiCodePageOutputInUtf8) {
-  if (GetACP() != 1252) GTEST_SKIP() << "ANSI code page " << GetACP();
-  Make("caf\xC3\xA9%20x");          // café%20x
-  Make("\xE4\xB8\xAD%20y");         // 中%20y
+// The run log is UTF-8 with its byte-order mark and CR LF, so every name is
+// logged exactly whatever the ANSI code page, and --undo takes each rename
+// back; the output is UTF-8 too.
+TEST_F(CliTest, RunLogInUtf8UndoesNamesOutsideTheCodePage) {
+  const Names names = {"\xC5\x91%20x",                  // ő%20x, not in code page 1252
+                       "\xE4\xB8\xAD\xE6\x96\x87%20y",  // 中文%20y
+                       "\xF0\x9F\x8E\xB5%20z"};          // 🎵%20z, beyond the BMP
+  for (const std::string &name : names) Make(name, name);
+  const Names before = Snapshot();
   const CliRun run = Run({"--unicode", "--log-dir", PathText(logs), Root()});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Listing(), (Names{"caf\xC3\xA9 x", "\xE4\xB8\xAD y"}));
-  EXPECT_NE(run.out.find("Renamed: " + Root() + "caf\xC3\xA9%20x -> caf\xC3\xA9 x\n"),
-            std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("Renamed: " + Root() + "\xE4\xB8\xAD%20y -> \xE4\xB8\xAD y\n"),
-            std::string::npos) << run.out;
+  EXPECT_EQ(Listing(), (Names{"\xC5\x91 x", "\xE4\xB8\xAD\xE6\x96\x87 y", "\xF0\x9F\x8E\xB5 z"}));
   const std::string log = LogFile();
-  EXPECT_NE(log.find("Renamed: " + Root() + "caf\xE9%20x -> caf\xE9 x\r\n"), std::string::npos)
-      << log;
-  // The line the code page cannot hold is marked, and --undo leaves it alone.
-  EXPECT_NE(log.find("\nInexact: Renamed: " + Root() + "?%20y -> ? y\r\n"), std::string::npos) << log;
-  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
-  EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), 2);
+  for (const std::string &name : names) {
+    const std::string line = "Renamed: " + Root() + name + " -> " + name.substr(0, name.find('%')) + " " +
+                             name.substr(name.find('%') + 3);
+    EXPECT_NE(run.out.find(line + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(log.find(line + "\r\n"), std::string::npos) << log;
+  }
+  EXPECT_EQ(log.find("Inexact: "), std::string::npos) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3);
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), 3);
+  const CliRun undo = UndoRun();
+  EXPECT_EQ(undo.status, 0) << undo.out << undo.err;
+  EXPECT_EQ(Snapshot(), before);
+}
+
+// A log of an older version, in the ANSI code page without a byte-order
+// mark, is still read: its exact lines are undone, its inexact ones refused.
+TEST_F(CliTest, OlderAnsiRunLogIsStillUndoneExceptItsInexactLines) {
+  if (GetACP() != 1252) GTEST_SKIP() << "ANSI code page " << GetACP();
+  Make("caf\xC3\xA9 x");                 // café x, renamed by an older run
+  Make("\xE4\xB8\xAD y");                // 中 y, which that run logged as "?"
+  fs::create_directories(logs);
+  std::ofstream(logs / "Process 2020-01-02 03_04_05.log", std::ios::binary)
+      << "Renamed: " + Root() + "caf\xE9%20x -> caf\xE9 x\r\n"
+      << "Inexact: Renamed: " + Root() + "?%20y -> ? y\r\n";
   const CliRun undo = UndoRun();
   EXPECT_EQ(undo.status, 1) << undo.err;
   EXPECT_NE(undo.out.find("Not undoable: 1 the line cannot name the file exactly.\n"), std::string::npos) << undo.out;

@@ -97,6 +97,7 @@ std::optional<std::u16string> CreateDatedLogFile(RunLogFile &file, const std::u1
     const std::u16string candidate = number == 1 ? dated : NumberedLogFileName(dated, number);
     bool alreadyExists = false;
     std::optional<std::u16string> error = file.Open(candidate, RunLogFile::Mode::CreateNew, &alreadyExists);
+    if (!error && !kLogFileStart.empty()) error = file.Write(kLogFileStart);
     if (!alreadyExists || dated.empty() || number == kLastNumber) {
       name = folderMade ? candidate : logFolder;
       return error;

@@ -101,11 +101,18 @@ std::optional<std::u16string> ReadRunLog(const std::u16string &path, RunLogConte
   // Read in blocks, a line at a time: only the parsed lines are held.
   size_t lineNumber = 0;
   bool fileLines = false, anything = false;
+  // A log that starts with the UTF-8 byte-order mark is UTF-8; one without
+  // it is read as its writer wrote it (on Windows the ANSI code page).
+  bool utf8 = false;
   const auto takeLine = [&](std::string_view bytes, bool cut) {
     ++lineNumber;
+    if (lineNumber == 1 && bytes.starts_with(kUtf8ByteOrderMark)) {
+      utf8 = true;
+      bytes.remove_prefix(kUtf8ByteOrderMark.size());
+    }
     if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
     bool exact = true;
-    const std::u16string line = DecodeLogLine(bytes, exact);
+    const std::u16string line = DecodeLogLine(bytes, exact, utf8);
     if (cut) {
       // A line the writer never finished: what it names may be any other
       // entry ("x" of a cut "x y"), so nothing acts on it.
@@ -155,6 +162,10 @@ std::optional<std::u16string> ReadRunLog(const std::u16string &path, RunLogConte
   const int error = errno;
   std::fclose(file);
   if (failed) return u"Cannot read file \"" + path + u"\". " + platform::ErrorText(error);
+  if (lineNumber == 0 && pending == kUtf8ByteOrderMark) {
+    pending.clear();  // the log of a run that found nothing
+    anything = false;
+  }
   if (!pending.empty()) takeLine(pending, true);
   if (content.renames.size() < content.renames.capacity() / 2) content.renames.shrink_to_fit();
   content.isRunLog = !anything || fileLines;

@@ -95,7 +95,7 @@ std::optional<std::u16string> RunLogWriter::SaveAfterUndo(const std::u16string &
     // run log file of its own rather than go unrecorded.
     RunLogFile file;
     std::optional<std::u16string> error = CreateDatedLogFile(file, kRunLogFilePrefix, folder_, fileName_);
-    if (!error) file.Write(textLog_.FileBytes());
+    if (!error) file.Write(textLog_.LineBytes());  // the file has its start already
     if (!error) error = file.Close();
     if (!error) savedSize_ = file.Size();
     return error;

@@ -6,7 +6,9 @@
 
 namespace kestrin {
 
-std::string TextLog::FileBytes() const {
+std::string TextLog::FileBytes() const { return std::string(kLogFileStart) + LineBytes(); }
+
+std::string TextLog::LineBytes() const {
   std::string bytes;
   for (const std::u16string &line : lines_) {
     bytes += EncodeLogLine(line);
@@ -39,10 +41,10 @@ std::optional<std::u16string> TextLog::Save(const std::u16string &path, bool mus
   return std::nullopt;
 }
 
-std::u16string DecodeLogLineText(std::string_view bytes);  // per system
+std::u16string DecodeLogLineText(std::string_view bytes, bool utf8);  // per system
 
-std::u16string DecodeLogLine(std::string_view bytes, bool &exact) {
-  std::u16string text = DecodeLogLineText(bytes);
+std::u16string DecodeLogLine(std::string_view bytes, bool &exact, bool utf8) {
+  std::u16string text = DecodeLogLineText(bytes, utf8);
   const std::u16string_view marker = kInexactLineMarker;
   exact = !text.starts_with(marker);
   if (!exact) text.erase(0, marker.size());

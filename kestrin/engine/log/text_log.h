@@ -15,9 +15,9 @@ class TextLog {
   void Add(std::u16string line) { lines_.push_back(std::move(line)); }
   const std::vector<std::u16string> &Lines() const { return lines_; }
 
-  // Creates or overwrites the file: every line as EncodeLogLine gives it,
-  // followed by CR LF, no byte-order mark; the data reaches the disk before
-  // this returns. Returns the error text on failure, in the form
+  // Creates or overwrites the file: kLogFileStart, then every line as
+  // EncodeLogLine gives it, followed by CR LF; the data reaches the disk
+  // before this returns. Returns the error text on failure, in the form
   // Cannot create file "<path>". <system reason>.
   // size, when given, receives the file's length on success.
   std::optional<std::u16string> SaveToFile(const std::u16string &path, uint64_t *size = nullptr) const;
@@ -29,6 +29,8 @@ class TextLog {
 
   // The bytes of the whole file, as the two above write it.
   std::string FileBytes() const;
+  // The same without kLogFileStart: the lines, for a file that has its start.
+  std::string LineBytes() const;
 
  private:
   std::optional<std::u16string> Save(const std::u16string &path, bool mustBeNew, bool &alreadyExists,
@@ -45,17 +47,32 @@ class TextLog {
 // "Error renaming: " or the invalid-escape message).
 inline constexpr char16_t kInexactLineMarker[] = u"Inexact: ";
 
+// What every run log file this program writes starts with. On Windows the
+// UTF-8 byte-order mark, which tells Notepad and every current editor (and
+// the reader here) that the file is UTF-8 rather than in the ANSI code page
+// of older logs; on POSIX nothing, as the files hold each name's own bytes.
+#ifdef _WIN32
+inline constexpr std::string_view kLogFileStart = "\xEF\xBB\xBF";
+#else
+inline constexpr std::string_view kLogFileStart = "";
+#endif
+// The UTF-8 byte-order mark, which a log read anywhere may start with.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // One line as the run log file holds it, without its line end.
 // On POSIX: each name's own bytes whatever the locale (UTF-8, and the byte
 // each lone surrogate U+DC80..U+DCFF stands for, so a name that is not UTF-8
-// is written as the bytes it has on disk). On Windows: the ANSI code page,
-// without best-fit substitutes; what it cannot hold becomes "?". Control
-// characters are written as their visible symbols, so that each line stays
-// one line. A line that comes out inexact gets kInexactLineMarker in front.
+// is written as the bytes it has on disk). On Windows: UTF-8, which holds
+// every name; only a lone surrogate, which UTF-8 cannot hold, becomes U+FFFD.
+// Control characters are written as their visible symbols, so that each line
+// stays one line. A line that comes out inexact gets kInexactLineMarker in
+// front.
 std::string EncodeLogLine(const std::u16string &line);
 
 // A line of a run log file (without its line end) as text again; exact is
 // false for a line that carries kInexactLineMarker, which is taken off.
-std::u16string DecodeLogLine(std::string_view bytes, bool &exact);
+// utf8: the file started with the UTF-8 byte-order mark. Without it, a
+// Windows log is read in the ANSI code page, as older programs wrote it.
+std::u16string DecodeLogLine(std::string_view bytes, bool &exact, bool utf8 = false);
 
 }  // namespace kestrin

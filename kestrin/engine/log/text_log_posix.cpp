@@ -14,6 +14,7 @@ std::string EncodeLogLine(const std::u16string &line) {
   return platform::ToNativeName(kInexactLineMarker + shown);
 }
 
-std::u16string DecodeLogLineText(std::string_view bytes) { return platform::FromNativeName(bytes); }
+// A POSIX log holds each name's own bytes either way.
+std::u16string DecodeLogLineText(std::string_view bytes, bool) { return platform::FromNativeName(bytes); }
 
 }  // namespace kestrin

@@ -68,6 +68,26 @@ std::wstring ToWin32Path(std::u16string_view path) {
   return L"\\\\?\\" + full;
 }
 
+// The device name a name stands for, whatever follows its first dot and in
+// any case ("con.txt" is CON), or "": such a name opens the device, and one
+// created through a \\?\ path could be neither opened nor deleted by most
+// programs.
+namespace {
+std::u16string ReservedDeviceName(std::u16string_view name) {
+  std::u16string stem(name.substr(0, name.find(u'.')));
+  while (!stem.empty() && stem.back() == u' ') stem.pop_back();
+  for (char16_t &unit : stem)
+    if (unit >= u'a' && unit <= u'z') unit = static_cast<char16_t>(unit - u'a' + u'A');
+  static constexpr std::u16string_view kDevices[] = {u"CON", u"PRN", u"AUX", u"NUL", u"CONIN$", u"CONOUT$"};
+  for (const std::u16string_view device : kDevices)
+    if (stem == device) return stem;
+  if (stem.size() == 4 && (stem.starts_with(u"COM") || stem.starts_with(u"LPT")) && stem[3] >= u'1' &&
+      stem[3] <= u'9')
+    return stem;
+  return {};
+}
+}  // namespace
+
 std::u16string RefusedNameReason(std::u16string_view name) {
   if (name.empty() || name == u"." || name == u"..")
     return u"Windows does not allow \"" + std::u16string(name) + u"\" as a name";
@@ -83,6 +103,8 @@ std::u16string RefusedNameReason(std::u16string_view name) {
   }
   if (name.back() == u' ' || name.back() == u'.')
     return u"Windows does not allow a name that ends in a blank or a dot";
+  if (const std::u16string device = ReservedDeviceName(name); !device.empty())
+    return u"Windows reserves the name " + device + u" for a device";
   return {};
 }
 

@@ -20,10 +20,11 @@ inline constexpr size_t kLongPathFrom = 248;
 std::wstring ToWin32Path(std::u16string_view path);
 
 // True for a name that Windows never allows: empty, "." or "..", holding
-// < > : " / \ | ? * or a code unit below U+0020, or ending in a blank or a
-// dot. Windows cuts trailing blanks and dots off the last part of a path, so
-// such a name would land on disk as another one ("dir " as "dir"), and a
-// walk that went on under the name it asked for would miss the folder.
+// < > : " / \ | ? * or a code unit below U+0020, ending in a blank or a
+// dot, or a reserved device name (CON, NUL.txt, com1, ...). Windows cuts
+// trailing blanks and dots off the last part of a path, so such a name would
+// land on disk as another one ("dir " as "dir"), and a walk that went on
+// under the name it asked for would miss the folder.
 bool IsRefusedWindowsName(std::u16string_view name);
 
 // Between the engine's UTF-16 and the wide strings of Win32 (both UTF-16).

@@ -1,5 +1,5 @@
 // Where Kestrin keeps its files on Windows: beside the program (portable),
-// or, with the setup program's marker "installed" beside it, in the user's
+// or, with the MSI package's marker "installed" beside it, in the user's
 // %APPDATA%\Kestrin\ and %LOCALAPPDATA%\Kestrin\Logs\. The folders are
 // decided by the program's own place, so the test runs a copy of itself in a
 // temporary folder, with and without the marker, and reads what it reports.

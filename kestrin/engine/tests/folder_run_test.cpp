@@ -25,6 +25,7 @@ namespace {
 using testing::PathFrom;
 using testing::PathText;
 using testing::ReadBytes;
+using testing::ReadLogLines;
 using testing::RecordingHost;
 using testing::Utf16;
 using testing::Utf8;
@@ -89,6 +90,69 @@ TEST_F(FolderRunTest, TestModeReportsEverythingAndRenamesNothing) {
   EXPECT_EQ(found->Folder, Utf16(At("sub%20dir/")));
 }
 
+// Test mode foresees every refusal the real run makes before it asks the
+// file system: the same failed lines, text-log lines and reasons, and found
+// lines exactly for the renames the real run then makes.
+TEST_F(FolderRunTest, TestModeFailsWhatTheRealRunRefusesWithTheSameReasons) {
+  struct Case {
+    const char *name;
+    bool refusedOnWindows, refusedEverywhere;
+  };
+  const Case cases[] = {
+      {"%43ON", true, false},          {"CON%2Etxt", true, false},     {"nul%2Etxt", true, false},
+      {"com1%2Elog", true, false},     {"a%2Ab.txt", true, false},     {"q%3Fmark.txt", true, false},
+      {"col%3Aon.txt", true, false},   {"dot%2E", true, false},        {"trail%20", true, false},
+      {"lt%3Cgt%3E.txt", true, false}, {"pipe%7Cx", true, false},      {"quote%22x", true, false},
+      {"half%2Fhalf.txt", true, true}, {"back%5Cslash", true, true},   {"bell%07", true, true},
+      {"fine%20one.txt", false, false}, {"CONSOLE%20x", false, false}, {"x%2Econ", false, false},
+  };
+#ifdef _WIN32
+  const auto refused = [](const Case &c) { return c.refusedOnWindows; };
+#else
+  const auto refused = [](const Case &c) { return c.refusedEverywhere; };
+#endif
+  for (const Case &c : cases) Make(c.name, c.name);
+  const Names before = Listing();
+
+  struct Outcome {
+    std::vector<std::string> failed, failureLines, reasons, done;
+  };
+  const auto runOnce = [&](bool testMode) {
+    RecordingHost run;
+    run.folders = host.folders;
+    run.testMode = testMode;
+    EXPECT_EQ(engine.Run(run).outcome, RunOutcome::Completed);
+    Outcome outcome;
+    for (const TLogRecord &record : run.records) {
+      const std::string name = Utf8(testMode && record.ImageIndex == kImageFound ? record.NewName : record.OriginalName);
+      (record.ImageIndex == kImageFailed ? outcome.failed : outcome.done).push_back(name);
+    }
+    for (const std::string &line : run.TextLinesUtf8())
+      if (line.starts_with("Error renaming: ")) outcome.failureLines.push_back(line);
+    for (const RecordingHost::Failure &failure : run.failures)
+      outcome.reasons.push_back(Utf8(failure.path + u" -> " + failure.newName + u": " + failure.reason));
+    for (auto *list : {&outcome.failed, &outcome.failureLines, &outcome.reasons, &outcome.done})
+      std::sort(list->begin(), list->end());
+    return outcome;
+  };
+  const Outcome test = runOnce(true);
+  EXPECT_EQ(Listing(), before);
+  const Outcome real = runOnce(false);
+
+  Names expectedFailed, expectedDone;
+  for (const Case &c : cases) (refused(c) ? expectedFailed : expectedDone).push_back(c.name);
+  std::sort(expectedFailed.begin(), expectedFailed.end());
+  std::sort(expectedDone.begin(), expectedDone.end());
+  EXPECT_EQ(test.failed, expectedFailed);
+  EXPECT_EQ(test.done, expectedDone);
+  EXPECT_EQ(test.failed, real.failed);
+  EXPECT_EQ(test.failureLines, real.failureLines);
+  EXPECT_EQ(test.reasons, real.reasons);
+  EXPECT_EQ(test.done, real.done);
+  EXPECT_EQ(test.reasons.size(), expectedFailed.size());
+  for (const std::string &reason : test.reasons) EXPECT_FALSE(reason.ends_with(": ")) << reason;
+}
+
 TEST_F(FolderRunTest, CollisionsAndRefusedTargetsFailAndLoseNothing) {
   Make("a b", "existing");
   Make("a%20b", "second");
@@ -141,7 +205,7 @@ TEST_F(FolderRunTest, ControlCharactersInDecodedNamesAreRefused) {
 
   // Every text-log line is one line of the run log file, also to readers
   // that take U+0085 as a line break.
-  const std::string log = ReadBytes(PathFrom(Utf8(engine.LogFileName())));
+  const std::string log = ReadLogLines(PathFrom(Utf8(engine.LogFileName())));
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 11) << log;
   EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), 11) << log;
   EXPECT_EQ(log.find("\xC2\x85"), std::string::npos) << log;
@@ -257,7 +321,7 @@ TEST_F(FolderRunTest, RenamesTheLogCannotNameExactlyAreRefused) {
     EXPECT_EQ(failure->reason, c.reason);
   }
   // Every line of the log that names a rename names it exactly.
-  const std::string log = ReadBytes(PathFrom(Utf8(engine.LogFileName())));
+  const std::string log = ReadLogLines(PathFrom(Utf8(engine.LogFileName())));
   EXPECT_EQ(log.find("Inexact: Renamed: "), std::string::npos) << log;
 }
 #endif
@@ -363,21 +427,21 @@ TEST_F(FolderRunTest, ARunNeverOverwritesAnotherRunsLogFile) {
   Run();
   const std::u16string firstLog = engine.LogFileName();
   EXPECT_TRUE(firstLog.ends_with(u" (2).log")) << Utf8(firstLog);
-  EXPECT_EQ(ReadBytes(PathFrom(Utf8(firstLog))), "Renamed: " + Root() + "first%20one -> first one\r\n");
+  EXPECT_EQ(ReadLogLines(PathFrom(Utf8(firstLog))), "Renamed: " + Root() + "first%20one -> first one\r\n");
 
   Make("second%20one");
   Run();
   const std::u16string secondLog = engine.LogFileName();
   EXPECT_NE(secondLog, firstLog);
-  EXPECT_EQ(ReadBytes(PathFrom(Utf8(secondLog))), "Renamed: " + Root() + "second%20one -> second one\r\n");
+  EXPECT_EQ(ReadLogLines(PathFrom(Utf8(secondLog))), "Renamed: " + Root() + "second%20one -> second one\r\n");
 
   // Undo writes the latest run's own file again, and only that one.
   ASSERT_EQ(host.records.size(), 2u);
   EXPECT_EQ(engine.UndoDoThisRename(host.records[1]).outcome, UndoOutcome::Renamed);
   EXPECT_EQ(engine.LogFileName(), secondLog);
-  EXPECT_EQ(ReadBytes(PathFrom(Utf8(secondLog))), "Renamed: " + Root() + "second%20one -> second one\r\n" +
+  EXPECT_EQ(ReadLogLines(PathFrom(Utf8(secondLog))), "Renamed: " + Root() + "second%20one -> second one\r\n" +
                                             "Renamed: " + Root() + "second one -> second%20one\r\n");
-  EXPECT_EQ(ReadBytes(PathFrom(Utf8(firstLog))), "Renamed: " + Root() + "first%20one -> first one\r\n");
+  EXPECT_EQ(ReadLogLines(PathFrom(Utf8(firstLog))), "Renamed: " + Root() + "first%20one -> first one\r\n");
   for (const fs::path &other : others) EXPECT_EQ(ReadBytes(other), "other run\r\n") << other;
 }
 
@@ -486,7 +550,7 @@ TEST_F(FolderRunTest, WritesDatedRunLogWithCrLf) {
   const std::u16string logFile = engine.LogFileName();
   EXPECT_EQ(logFile.rfind(temp.folder() + u"logs" + platform::kPathDelimiter + u"Process ", 0), 0u) << Utf8(logFile);
   EXPECT_EQ(logFile.substr(logFile.size() - 4), u".log");
-  EXPECT_EQ(ReadBytes(PathFrom(Utf8(logFile))), "Renamed: " + Root() + "x%20y -> x y\r\n");
+  EXPECT_EQ(ReadLogLines(PathFrom(Utf8(logFile))), "Renamed: " + Root() + "x%20y -> x y\r\n");
 }
 
 TEST_F(FolderRunTest, EmptyFolderListWritesEmptyLog) {
@@ -494,7 +558,7 @@ TEST_F(FolderRunTest, EmptyFolderListWritesEmptyLog) {
   const RunResult result = Run();
   EXPECT_EQ(result.outcome, RunOutcome::Completed);
   EXPECT_EQ(host.statuses.back(), u"Found: 0 files.");
-  EXPECT_EQ(ReadBytes(PathFrom(Utf8(engine.LogFileName()))), "");
+  EXPECT_EQ(ReadLogLines(PathFrom(Utf8(engine.LogFileName()))), "");
 }
 
 TEST_F(FolderRunTest, LogFolderThatCannotBeMadeIsReportedByName) {
@@ -525,7 +589,7 @@ TEST_F(FolderRunTest, EndOfNameErrorEndsRunButSavesWhatWasDone) {
   EXPECT_EQ(temp.Names("tree/c"), (Names{"later%20one"}));
   EXPECT_EQ(host.statuses.back(), Utf16(At("b/")));
   EXPECT_EQ(host.lastProgress, 0);
-  EXPECT_EQ(ReadBytes(PathFrom(Utf8(engine.LogFileName()))),
+  EXPECT_EQ(ReadLogLines(PathFrom(Utf8(engine.LogFileName()))),
             "Renamed: " + At("a/first%20one -> first one\r\n"));
 }
 

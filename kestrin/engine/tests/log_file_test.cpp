@@ -63,19 +63,16 @@ class TextLogSave : public ::testing::Test {
 };
 
 #ifdef _WIN32
-TEST_F(TextLogSave, WritesCrLfInAnsiCodePageWithoutBom) {
-  // The expected bytes are those of the western code page that Wine and an
-  // English Windows use.
-  if (GetACP() != 1252) GTEST_SKIP() << "ANSI code page " << GetACP();
+TEST_F(TextLogSave, WritesCrLfInUtf8AfterItsByteOrderMark) {
   TextLog log;
   log.Add(u"Found: C:\\x\\My%20Song.mp3 -> My Song.mp3");
-  log.Add(u"caf\u00E9 \u20AC \u4E2D");
-  const std::u16string path = temp.folder() + u"ansi.log";
+  log.Add(u"caf\u00E9 \u20AC \u4E2D \U0001F3B5");
+  const std::u16string path = temp.folder() + u"utf8.log";
   EXPECT_FALSE(log.SaveToFile(path));
-  // What the code page cannot hold becomes its default character "?", and
-  // the line is marked inexact.
+  // Every name exactly, whatever the ANSI code page could hold.
   EXPECT_EQ(ReadBytes(PathFrom(Utf8(path))),
-            "Found: C:\\x\\My%20Song.mp3 -> My Song.mp3\r\nInexact: caf\xE9 \x80 ?\r\n");
+            "\xEF\xBB\xBF" "Found: C:\\x\\My%20Song.mp3 -> My Song.mp3\r\n"
+            "caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD \xF0\x9F\x8E\xB5\r\n");
 }
 #else
 TEST_F(TextLogSave, WritesEachNamesOwnBytesWithCrLfWithoutBomInAnyLocale) {
@@ -100,29 +97,21 @@ TEST_F(TextLogSave, EmptyLogGivesEmptyFileAndOverwrites) {
   const std::u16string path = temp.folder() + u"run.log";
   temp.MakeFile("run.log", "old content that is longer");
   EXPECT_FALSE(TextLog().SaveToFile(path));
-  EXPECT_EQ(ReadBytes(Utf8(path)), "");
+  EXPECT_EQ(ReadBytes(Utf8(path)), kLogFileStart);
 }
 
 TEST_F(TextLogSave, ControlCharactersAreWrittenVisiblyOnTheirLine) {
   TextLog log;
   log.Add(u"Error renaming: /x/a%0Ab -> a\nb");
   log.Add(u"cr\r nul" + std::u16string(1, u'\0') + u" del\x7F c1\x85");
-#ifdef _WIN32
-  // The ANSI code page holds no control pictures: each becomes "?", and every
-  // line still stays one line.
-  EXPECT_FALSE(log.SaveToFile(temp.folder() + u"run.log"));
-  const std::string bytes = ReadBytes(temp.path() / "run.log");
-  // Such a line is marked: it cannot name its files exactly.
-  EXPECT_TRUE(bytes.starts_with("Inexact: Error renaming: /x/a%0Ab -> a?b\r\nInexact: cr? nul? del? c1<U+0085>\r\n")) << bytes;
-  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 2) << bytes;
-  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), 2) << bytes;
-  EXPECT_EQ(bytes.find('\0'), std::string::npos);
-#else
+#ifndef _WIN32
   ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
-  EXPECT_FALSE(log.SaveToFile(temp.folder() + u"run.log"));
-  EXPECT_EQ(ReadBytes(temp.path() / "run.log"),
-            "Inexact: Error renaming: /x/a%0Ab -> a\u240Ab\r\nInexact: cr\u240D nul\u2400 del\u2421 c1<U+0085>\r\n");
 #endif
+  EXPECT_FALSE(log.SaveToFile(temp.folder() + u"run.log"));
+  // Such a line is marked: it cannot name its files exactly.
+  EXPECT_EQ(ReadBytes(temp.path() / "run.log"),
+            std::string(kLogFileStart) +
+                "Inexact: Error renaming: /x/a%0Ab -> a\u240Ab\r\nInexact: cr\u240D nul\u2400 del\u2421 c1<U+0085>\r\n");
   EXPECT_EQ(log.Lines()[0], u"Error renaming: /x/a%0Ab -> a\nb");  // kept as it is in memory
 }
 
@@ -136,7 +125,7 @@ TEST_F(TextLogSave, NewFileNeverReplacesAnExistingOne) {
   EXPECT_EQ(ReadBytes(temp.path() / "run.log"), "another run\r\n");
   EXPECT_FALSE(log.SaveToNewFile(temp.folder() + u"new.log", alreadyExists));
   EXPECT_FALSE(alreadyExists);
-  EXPECT_EQ(ReadBytes(temp.path() / "new.log"), "this run\r\n");
+  EXPECT_EQ(ReadBytes(temp.path() / "new.log"), std::string(kLogFileStart) + "this run\r\n");
   EXPECT_TRUE(log.SaveToNewFile(temp.folder() + u"missing/new.log", alreadyExists));
   EXPECT_FALSE(alreadyExists);
 }

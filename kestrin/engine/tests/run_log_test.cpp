@@ -25,6 +25,7 @@ namespace {
 using testing::PathFrom;
 using testing::PathText;
 using testing::ReadBytes;
+using testing::ReadLogLines;
 using testing::RecordingHost;
 using testing::Sep;
 using testing::TempFolder;
@@ -62,16 +63,17 @@ TEST(EncodeLogLine, NamesAreExactWhateverTheLocaleAndInexactLinesAreMarked) {
     bool exact;
   };
 #ifdef _WIN32
-  if (GetACP() != 1252) GTEST_SKIP() << "ANSI code page " << GetACP();
+  // UTF-8 holds every name; only a lone surrogate cannot be written.
   const Case cases[] = {
       {u"Renamed: C:\\x\\caf\u00E9%20x -> caf\u00E9 x", true},
-      {u"Renamed: C:\\x\\\u4E2D%20y -> \u4E2D y", false},  // not in code page 1252
-      {u"Renamed: C:\\x\\\u0151%20z -> \u0151 z", false},  // no best-fit "o" either
+      {u"Renamed: C:\\x\\\u4E2D \U0001F3B5%20y -> \u4E2D \U0001F3B5 y", true},
+      {u"Renamed: C:\\x\\\u0151%20z -> \u0151 z", true},
+      {u"Renamed: C:\\x\\lone\xD800%20s -> lone\xD800 s", false},
       {u"Error renaming: C:\\x\\a%0Ab -> a\nb", false},
   };
-  EXPECT_EQ(EncodeLogLine(cases[1].line), "Inexact: Renamed: C:\\x\\?%20y -> ? y");
-  EXPECT_EQ(EncodeLogLine(cases[2].line), "Inexact: Renamed: C:\\x\\?%20z -> ? z");
-  EXPECT_EQ(EncodeLogLine(cases[0].line), "Renamed: C:\\x\\caf\xE9%20x -> caf\xE9 x");
+  EXPECT_EQ(EncodeLogLine(cases[0].line), "Renamed: C:\\x\\caf\xC3\xA9%20x -> caf\xC3\xA9 x");
+  EXPECT_EQ(EncodeLogLine(cases[2].line), "Renamed: C:\\x\\\xC5\x91%20z -> \xC5\x91 z");
+  EXPECT_EQ(EncodeLogLine(cases[3].line), "Inexact: Renamed: C:\\x\\lone\xEF\xBF\xBD%20s -> lone\xEF\xBF\xBD s");
 #else
   const Case cases[] = {
       {u"Renamed: /x/caf\u00E9%20x -> caf\u00E9 x", true},
@@ -89,7 +91,7 @@ TEST(EncodeLogLine, NamesAreExactWhateverTheLocaleAndInexactLinesAreMarked) {
 #endif
   for (const Case &c : cases) {
     bool exact = !c.exact;
-    const std::u16string back = DecodeLogLine(EncodeLogLine(c.line), exact);
+    const std::u16string back = DecodeLogLine(EncodeLogLine(c.line), exact, true);
     EXPECT_EQ(exact, c.exact) << Utf8(c.line);
     if (c.exact) {
       EXPECT_EQ(back, c.line);
@@ -115,10 +117,10 @@ TEST_F(RunLogTest, EveryLineIsInTheRunsFileBeforeTheNextEntry) {
   EXPECT_EQ(engine.LogFileName(), fileDuringRun);
   EXPECT_EQ(engine.GetTextLog().Lines().size(), 22u);
   // The end-of-run content, as saving the whole text log gives it.
-  EXPECT_EQ(LogText(), engine.GetTextLog().FileBytes());
+  EXPECT_EQ(LogText(), engine.GetTextLog().LineBytes());
   const fs::path saved = temp.path() / "whole.log";
   EXPECT_FALSE(engine.GetTextLog().SaveToFile(Utf16(PathText(saved))));
-  EXPECT_EQ(LogText(), ReadBytes(saved));
+  EXPECT_EQ(LogText(), ReadLogLines(saved));
 }
 
 TEST(RunLogFile, ALineWrittenAheadCountsOnlyOnceCommitted) {
@@ -159,16 +161,16 @@ TEST_F(RunLogTest, UndoDuringASecondRunGoesIntoThatRunsFile) {
   engine.Run(host);
   EXPECT_TRUE(undone);
   EXPECT_NE(engine.LogFileName(), firstLog);
-  EXPECT_EQ(ReadBytes(PathFrom(Utf8(firstLog))), firstText);
+  EXPECT_EQ(ReadLogLines(PathFrom(Utf8(firstLog))), firstText);
   // The undo's line first (it came during the count pass), then the run's.
   EXPECT_TRUE(LogText().starts_with("Renamed: " + Root() + "first one -> first%20one\r\n")) << LogText();
   EXPECT_NE(LogText().find("Renamed: " + Root() + "second%20one -> second one\r\n"), std::string::npos);
-  EXPECT_EQ(LogText(), engine.GetTextLog().FileBytes());
+  EXPECT_EQ(LogText(), engine.GetTextLog().LineBytes());
 
   // After the run an undo adds its line to the end of the same file.
   EXPECT_EQ(engine.UndoDoThisRename(host.records.back()).outcome, UndoOutcome::Renamed);
-  EXPECT_EQ(LogText(), engine.GetTextLog().FileBytes());
-  EXPECT_EQ(ReadBytes(PathFrom(Utf8(firstLog))), firstText);
+  EXPECT_EQ(LogText(), engine.GetTextLog().LineBytes());
+  EXPECT_EQ(ReadLogLines(PathFrom(Utf8(firstLog))), firstText);
 }
 
 TEST_F(RunLogTest, AHostThatNeedsARunLogRenamesNothingWithoutOne) {
@@ -307,6 +309,49 @@ TEST(ParseRenamedLine, FolderIsCertainAndNamesHoldingTheArrowGiveEveryReading) {
   EXPECT_FALSE(ParseRenamedLine(u"Found: " + full + u"x%20y -> x y", true));
   EXPECT_FALSE(ParseRenamedLine(u"Error renaming: " + full + u"x%20y -> x y", true));
   EXPECT_FALSE(ParseRenamedLine(u"Renamed: " + full + u"x%20y -> x y", false)->exact);
+}
+
+// Logs start with the UTF-8 byte-order mark on Windows and are read as UTF-8
+// wherever they carry it; a Windows log without it is an older one in the
+// ANSI code page, whose inexact lines are still refused.
+TEST(ReadRunLog, ByteOrderMarkMeansUtf8AndOlderLogsStillRead) {
+  TempFolder temp;
+#ifdef _WIN32
+  const std::string folder = "C:\\x\\";
+#else
+  const std::string folder = "/x/";
+#endif
+  struct Case {
+    const char *name;
+    std::string bytes;
+    std::vector<std::pair<std::u16string, bool>> renames;  // first name, exact
+  };
+  std::vector<Case> cases = {
+      {"utf8.log",
+       "\xEF\xBB\xBFRenamed: " + folder + "\xC5\x91%20a -> \xC5\x91 a\r\nRenamed: " + folder +
+           "\xE4\xB8\xAD\xF0\x9F\x8E\xB5%20b -> \xE4\xB8\xAD\xF0\x9F\x8E\xB5 b\r\n",
+       {{u"\u0151%20a", true}, {u"\u4E2D\U0001F3B5%20b", true}}},
+      {"empty-run.log", "\xEF\xBB\xBF", {}},
+  };
+#ifdef _WIN32
+  if (GetACP() == 1252)
+    cases.push_back({"ansi.log",
+                     "Renamed: " + folder + "caf\xE9%20x -> caf\xE9 x\r\nInexact: Renamed: " + folder +
+                         "?%20y -> ? y\r\n",
+                     {{u"caf\u00E9%20x", true}, {u"?%20y -> ? y", false}}});
+#endif
+  for (const Case &c : cases) {
+    const fs::path path = temp.path() / c.name;
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    RunLogContent content;
+    ASSERT_FALSE(ReadRunLog(Utf16(PathText(path)), content)) << c.name;
+    EXPECT_TRUE(content.isRunLog) << c.name;
+    std::vector<std::pair<std::u16string, bool>> renames;
+    for (const LoggedRename &rename : content.renames)
+      renames.emplace_back(rename.exact ? rename.splits.front().name : rename.Line().substr(rename.Line().rfind(u'\\') + 1),
+                           rename.exact);
+    EXPECT_EQ(renames, c.renames) << c.name;
+  }
 }
 
 TEST_F(RunLogTest, UndoOfTwoRunsReversesChainsAndFoldersNewestFirst) {

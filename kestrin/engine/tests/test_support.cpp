@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "text_log.h"
+
 #include <unistd.h>
 #ifndef _WIN32
 #include <sys/mount.h>
@@ -134,6 +136,13 @@ std::vector<std::string> TempFolder::Names(const std::string &relative) const {
 std::string ReadBytes(const fs::path &path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ReadLogLines(const fs::path &path) {
+  std::string bytes = ReadBytes(path);
+  EXPECT_TRUE(bytes.starts_with(kLogFileStart)) << path;
+  if (bytes.starts_with(kLogFileStart)) bytes.erase(0, kLogFileStart.size());
+  return bytes;
 }
 
 std::vector<std::string> TreeSnapshot(const fs::path &folder) {

@@ -74,6 +74,9 @@ void RemoveTree(const fs::path &folder);
 
 // Reads a whole file as bytes.
 std::string ReadBytes(const fs::path &path);
+// Reads a run log file this program wrote: its lines, after checking that it
+// starts as every such file does (the UTF-8 byte-order mark on Windows).
+std::string ReadLogLines(const fs::path &path);
 
 // Every entry below a folder ("path" for a folder, "path = content" for a
 // file), sorted: two equal snapshots are the same tree byte for byte.
@@ -150,7 +153,8 @@ class EngineTreeTest : public ::testing::Test {
   void Make(const std::string &relative, const std::string &content = {}) const {
     temp.MakeFile("tree/" + relative, content);
   }
-  std::string LogText() const { return ReadBytes(PathFrom(Utf8(engine.LogFileName()))); }
+  // The lines of the latest run's log file (after its start, kLogFileStart).
+  std::string LogText() const { return ReadLogLines(PathFrom(Utf8(engine.LogFileName()))); }
   RunResult Run() { return engine.Run(host); }
 
   TempFolder temp;

@@ -90,7 +90,10 @@ TEST_P(UndoAllTest, PlansThenTakesTheRunBack) {
     if (file.path().filename().string().rfind("Undo ", 0) != 0) continue;
     ++undoLogs;
     std::ifstream in(file.path());
-    for (std::string line; std::getline(in, line);) renamed += line.rfind("Renamed: ", 0) == 0;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // a Windows log's byte-order mark
+      renamed += line.rfind("Renamed: ", 0) == 0;
+    }
   }
   EXPECT_EQ(undoLogs, 1u);
   EXPECT_EQ(renamed, c.UndoLogLines);

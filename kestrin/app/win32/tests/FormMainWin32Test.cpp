@@ -204,7 +204,9 @@ TEST_F(FormMainWin32Test, TestModeThenRealRunThenUndoAndRedoFromTheLogMenu) {
   EXPECT_TRUE(fs::exists(Dir / "tree" / "My%20Song.mp3"));
   ASSERT_EQ(form.Log().size(), 4u);
   EXPECT_EQ(ListView_GetItemCount(form.VirtualStringTreeLog), 4);
-  for (const auto &line : form.Log()) EXPECT_EQ(line.ImageIndex, kestrin::kImageFound);
+  // Test mode fails the name the real run refuses, as the real run will.
+  for (const auto &line : form.Log())
+    EXPECT_EQ(line.ImageIndex, line.OriginalName == u"half%2Fhalf.txt" ? kestrin::kImageFailed : kestrin::kImageFound);
 
   SendMessageW(form.Handle(), WM_COMMAND, IDM_CLEAR_LOG, 0);
   form.SetOptionDown(IDM_TEST_MODE, false);
