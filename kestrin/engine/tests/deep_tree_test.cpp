@@ -59,7 +59,8 @@ class DeepChain {
   explicit DeepChain(fs::path top) : top_(std::move(top)) {
     int folder = open(top_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (int level = 0; folder >= 0; ++level) {
-      if (level % kFileEvery == 0 || level == kLevels) close(openat(folder, "a%20b", O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
+      if (level % kFileEvery == 0 || level == kLevels)
+        close(openat(folder, "a%20b", O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
       if (level == kLevels) break;
       mkdirat(folder, LevelName(level).c_str(), 0700);
       const int next = openat(folder, LevelName(level).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -95,7 +96,8 @@ class DeepChain {
     int folder = open(top_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (int level = 0; folder >= 0; ++level) {
       if (ExistsIn(folder, name)) levels.push_back(level);
-      const int next = level == kLevels ? -1 : openat(folder, LevelName(level).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      const int next =
+          level == kLevels ? -1 : openat(folder, LevelName(level).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       close(folder);
       folder = next;
     }
