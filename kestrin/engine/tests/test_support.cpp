@@ -1,6 +1,6 @@
 #include "test_support.h"
 
-#include "text_log.h"
+#include "log/text_log.h"
 
 #include <unistd.h>
 #ifndef _WIN32
