@@ -35,7 +35,7 @@ int main(int argc, char *argv[]) {
   QElapsedTimer clock;
   clock.start();
   {
-    TFormMain form({settings, work.filePath(QStringLiteral("Logs"))});
+    TFormMain form({settings.toStdU16String(), work.filePath(QStringLiteral("Logs")).toStdU16String()});
     form.show();
     QCoreApplication::processEvents();
     const qint64 shown = clock.restart();

@@ -27,7 +27,8 @@ int main(int argc, char *argv[]) {
   if (!folder.endsWith(u'/')) folder += u'/';
 
   QTemporaryDir work;
-  TFormMain form({work.filePath(QStringLiteral("kestrin.ini")), work.filePath(QStringLiteral("Logs"))});
+  TFormMain form({work.filePath(QStringLiteral("kestrin.ini")).toStdU16String(),
+                  work.filePath(QStringLiteral("Logs")).toStdU16String()});
   form.show();
   form.AddFolder(folder);
   form.ToolButtonModeTest->setChecked(testMode);

@@ -33,7 +33,7 @@ int wmain(int argc, wchar_t **argv) {
   GetTempPathW(MAX_PATH, temp);
   const std::wstring work = std::wstring(temp) + L"kestrin-window-run-" + std::to_wstring(GetCurrentProcessId());
   CreateDirectoryW(work.c_str(), nullptr);
-  TFormMain form({work + L"\\kestrin.ini", work + L"\\Logs\\"});
+  TFormMain form({kestrin::platform::FromWide(work + L"\\kestrin.ini"), kestrin::platform::FromWide(work + L"\\Logs\\")});
   form.OnApplicationEnd = [] {};
   form.Show(SW_SHOWNORMAL);
   form.AddFolder(std::u16string(folder.begin(), folder.end()));

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "FolderList.h"
+#include "WindowDesign.h"
 #include "log/log_record.h"
 #include "rename_engine.h"
 #include "run_host.h"
@@ -27,7 +29,8 @@ class TWindowRunHost : public RunHost {
   static constexpr std::chrono::milliseconds PumpInterval{10};
   static constexpr std::chrono::milliseconds LogBatchInterval{100};
 
-  explicit TWindowRunHost(RenameEngine &engine) : Engine_(engine) {}
+  // The run walks the window's folder list as it stands at each folder.
+  TWindowRunHost(RenameEngine &engine, const TFolderList &folders) : Engine_(engine), Folders_(folders) {}
 
   // The Start button: one run over the folder list. Returns the text for the
   // standard error box when the run ended with an error.
@@ -36,6 +39,13 @@ class TWindowRunHost : public RunHost {
   void RequestStop() { StopRequested_ = true; }
   bool Running() const { return Running_; }
   bool StopRequested() override { return StopRequested_; }
+  size_t FolderCount() final { return Folders_.Count(); }
+  std::u16string FolderAt(size_t index) final { return index < Folders_.Count() ? Folders_.Record(index).Path : u""; }
+  // The options, read live from their buttons.
+  bool RecurseSubfolders() final { return OptionDown(MainWindowDesign::obRecourse); }
+  bool UseUnicodeCharacters() final { return OptionDown(MainWindowDesign::obUnicode); }
+  bool TestModeOnly() final { return OptionDown(MainWindowDesign::obModeTest); }
+  bool DecodeUtf8Sequences() final { return OptionDown(MainWindowDesign::obUtf8); }
   // "Clear The Log": lines the walk found before it go too.
   void DiscardPendingLog() { PendingLog_.clear(); }
   // Lines from elsewhere (a run log opened): during a run they join the
@@ -44,6 +54,7 @@ class TWindowRunHost : public RunHost {
 
  protected:
   // What the view does.
+  virtual bool OptionDown(MainWindowDesign::TOptionButton button) const = 0;  // an option button is down
   virtual void RunStarting() = 0;  // busy cursor, Stop enabled, Start disabled
   virtual void RunEnded() = 0;     // progress 0, Stop disabled, Start enabled, cursor back
   virtual void PumpMessages() = 0;  // handle the window's pending messages
@@ -65,6 +76,7 @@ class TWindowRunHost : public RunHost {
 
   using Clock = std::chrono::steady_clock;
   RenameEngine &Engine_;
+  const TFolderList &Folders_;
   bool StopRequested_ = false;
   bool Running_ = false;
   std::vector<TLogRecord> PendingLog_;

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/win32_paths.h"
+
 TKestrinCommandLine ParseKestrinCommandLine(const std::vector<std::wstring> &arguments) {
   TKestrinCommandLine line;
   for (size_t i = 0; i < arguments.size(); ++i) {
@@ -16,8 +18,8 @@ TKestrinCommandLine ParseKestrinCommandLine(const std::vector<std::wstring> &arg
       return line;
     }
     if (i + 1 == arguments.size()) break;
-    if (argument == L"--settings") line.Paths.SettingsFile = arguments[++i];
-    else if (argument == L"--log-dir") line.Paths.LogFolder = arguments[++i];
+    if (argument == L"--settings") line.Paths.SettingsFile = kestrin::platform::FromWide(arguments[++i]);
+    else if (argument == L"--log-dir") line.Paths.LogFolder = kestrin::platform::FromWide(arguments[++i]);
   }
   return line;
 }

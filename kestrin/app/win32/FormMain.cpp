@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <array>
 
 #include "FormAboutBox.h"
 #include "LogLines.h"
@@ -14,54 +15,42 @@
 
 namespace {
 
-constexpr wchar_t WindowClass[] = L"TFormMain";
-constexpr int StatusPanelShortfall = 250;  // the first panel is this much narrower than the bar
-constexpr int HintHidePause = 30000;       // milliseconds a hint stays visible
-constexpr int ToolButtonWidth = 39, ToolButtonHeight = 38;
+namespace Design = kestrin::MainWindowDesign;
 
-// The group box's design size and the places of its parts in it.
-constexpr int BoxWidth = 742, BoxHeight = 470 - 19;
-constexpr RECT CommandsDesign = {8, 16, 8 + 724, 16 + 42};
-constexpr RECT StatusDesign = {8 + 148, 16 + 24, 8 + 148 + 428, 16 + 24 + 17};
-constexpr RECT ProgressDesign = {8 + 240, 16 + 5, 8 + 240 + 243, 16 + 5 + 16};
-constexpr RECT ViewsDesign = {8, 64, 8 + 725, 64 + 354};
-constexpr int ButtonTop = 422, ButtonWidth = 75, ButtonHeight = 25;
-constexpr int ButtonLefts[3] = {496, 577, 658};
+constexpr wchar_t WindowClass[] = L"TFormMain";
+
+// The design's places, in the window's client area.
+constexpr RECT ClientRect(const kestrin::TDesignRect &rect, int left = 0, int top = 0) {
+  return {left + rect.Left, top + rect.Top, left + rect.Right(), top + rect.Bottom()};
+}
+constexpr RECT CommandsDesign = ClientRect(Design::CommandsPanel);
+constexpr RECT StatusDesign = ClientRect(Design::StatusLabel, CommandsDesign.left, CommandsDesign.top);
+constexpr RECT ProgressDesign = ClientRect(Design::ProgressBar, CommandsDesign.left, CommandsDesign.top);
+constexpr RECT ViewsDesign = ClientRect(Design::ViewsPanel);
 
 using kestrin::platform::Wide;
 
-struct TToolButton {
-  int Image;
-  int Command;
-  const wchar_t *Hint;
-};
+// The commands of the design's tool buttons, in the same order.
+constexpr int FolderCommands[] = {IDM_ADD_FOLDER, IDM_REMOVE_FOLDER, IDM_CLEAR_LIST};
+constexpr int OptionCommands[] = {IDM_UTF8, IDM_RECOURSE, IDM_UNICODE, IDM_TEST_MODE};
+static_assert(std::size(FolderCommands) == std::size(Design::FolderButtons));
+static_assert(std::size(OptionCommands) == std::size(Design::OptionButtons));
+constexpr int PushButtonIds[] = {IDC_START, IDC_STOP, IDC_EXIT};
+static_assert(std::size(PushButtonIds) == std::size(Design::PushButtons));
 
-const TToolButton FolderButtons[] = {
-    {0, IDM_ADD_FOLDER, L"Add a folder to the folder processing list..."},
-    {1, IDM_REMOVE_FOLDER, L"Remove the selected folder from the folder processing list."},
-    {2, IDM_CLEAR_LIST, L"Clear the folder processing list."},
-};
-// The toggle for UTF-8 sequences comes first: the bar grows to the left, so
-// the three buttons of old keep their places at the right.
-const TToolButton OptionButtons[] = {
-    {6, IDM_UTF8, L"Decode UTF-8 sequences: \"Caf%C3%A9\" becomes \"Caf\u00E9\"."},
-    {3, IDM_RECOURSE, L"Recourse into subfolders too."},
-    {4, IDM_UNICODE,
-     L"Set to disabled if you want to convert \"o\" as \"\u00F6\", \"\u00E1\" as \"a\", etc... (without unicode "
-     L"characters)."},
-    {5, IDM_TEST_MODE, L"Only look up URL encoded file names. No change is made to the filenames."},
-};
+const wchar_t *WideText(std::u16string_view text) { return reinterpret_cast<const wchar_t *>(text.data()); }
 
 const wchar_t *HintOf(int command) {
-  for (const auto &b : FolderButtons)
-    if (b.Command == command) return b.Hint;
-  for (const auto &b : OptionButtons)
-    if (b.Command == command) return b.Hint;
+  for (size_t n = 0; n < std::size(FolderCommands); ++n)
+    if (FolderCommands[n] == command) return WideText(Design::FolderButtons[n].Hint);
+  for (size_t n = 0; n < std::size(OptionCommands); ++n)
+    if (OptionCommands[n] == command) return WideText(Design::OptionButtons[n].Hint);
   return nullptr;
 }
 
-HWND MakeToolBar(HWND parent, int id, HIMAGELIST images, const TToolButton *buttons, size_t count,
-                 bool separatorFirst, bool checks) {
+template <size_t Count>
+HWND MakeToolBar(HWND parent, int id, HIMAGELIST images, const std::array<Design::TToolButton, Count> &buttons,
+                 const int (&commands)[Count], bool separatorFirst, bool checks) {
   HWND bar = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
                              WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NORESIZE |
                                  CCS_NOPARENTALIGN | CCS_NODIVIDER,
@@ -69,7 +58,7 @@ HWND MakeToolBar(HWND parent, int id, HIMAGELIST images, const TToolButton *butt
                              GetModuleHandleW(nullptr), nullptr);
   SendMessageW(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
   SendMessageW(bar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
-  SendMessageW(bar, TB_SETBITMAPSIZE, 0, MAKELPARAM(32, 32));
+  SendMessageW(bar, TB_SETBITMAPSIZE, 0, MAKELPARAM(Design::ToolIconSize, Design::ToolIconSize));
   std::vector<TBBUTTON> items;
   const auto separator = [&] {
     TBBUTTON s{};
@@ -77,20 +66,20 @@ HWND MakeToolBar(HWND parent, int id, HIMAGELIST images, const TToolButton *butt
     s.fsStyle = BTNS_SEP;
     items.push_back(s);
   };
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = 0; i < Count; ++i) {
     if (separatorFirst) separator();
     TBBUTTON b{};
     b.iBitmap = buttons[i].Image < ImageList_GetImageCount(images) ? buttons[i].Image : I_IMAGENONE;
-    b.idCommand = buttons[i].Command;
-    b.fsState = TBSTATE_ENABLED;
+    b.idCommand = commands[i];
+    b.fsState = TBSTATE_ENABLED | (buttons[i].Down ? TBSTATE_CHECKED : 0);
     b.fsStyle = checks ? BTNS_CHECK : BTNS_BUTTON;
     items.push_back(b);
     if (!separatorFirst) separator();
   }
   SendMessageW(bar, TB_ADDBUTTONSW, items.size(), reinterpret_cast<LPARAM>(items.data()));
-  SendMessageW(bar, TB_SETBUTTONSIZE, 0, MAKELPARAM(ToolButtonWidth, ToolButtonHeight));
+  SendMessageW(bar, TB_SETBUTTONSIZE, 0, MAKELPARAM(Design::ToolButtonWidth, Design::ToolButtonHeight));
   if (HWND tips = reinterpret_cast<HWND>(SendMessageW(bar, TB_GETTOOLTIPS, 0, 0)))
-    SendMessageW(tips, TTM_SETDELAYTIME, TTDT_AUTOPOP, HintHidePause);
+    SendMessageW(tips, TTM_SETDELAYTIME, TTDT_AUTOPOP, Design::HintHidePause);
   return bar;
 }
 
@@ -122,8 +111,8 @@ void AddColumn(HWND view, int index, const std::wstring &title, int width) {
 
 HWND MakeButton(HWND parent, int id, const wchar_t *caption, HFONT font) {
   HWND button = CreateWindowExW(0, L"BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0,
-                                ButtonWidth, ButtonHeight, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                GetModuleHandleW(nullptr), nullptr);
+                                Design::PushButtonWidth, Design::PushButtonHeight, parent,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   return button;
 }
@@ -139,10 +128,12 @@ void AddHint(HWND tips, HWND owner, HWND control, const wchar_t *text) {
 }
 
 // Icons of the program's own resources, added in order until one is missing.
-HIMAGELIST LoadIconList(int size, std::initializer_list<const wchar_t *> names) {
-  HIMAGELIST list = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, int(names.size()), 0);
-  for (const wchar_t *name : names) {
-    HICON icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_ICON, size, size, 0));
+template <size_t Count>
+HIMAGELIST LoadIconList(int size, const std::array<std::u16string_view, Count> &names) {
+  HIMAGELIST list = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, int(Count), 0);
+  for (const std::u16string_view name : names) {
+    HICON icon = static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), Wide(name).c_str(), IMAGE_ICON, size, size, 0));
     if (!icon) break;  // a missing icon ends the list
     ImageList_AddIcon(list, icon);
     DestroyIcon(icon);
@@ -153,15 +144,22 @@ HIMAGELIST LoadIconList(int size, std::initializer_list<const wchar_t *> names) 
 }  // namespace
 
 TFormMain::TFormMain(TKestrinPaths paths)
-    : TWindowRunHost(Engine_),
-      SettingsFile_(paths.SettingsFile.empty()
-                        ? Wide(kestrin::DefaultSettingsFile(u"kestrin"))
-                        : paths.SettingsFile),
-      Engine_(std::u16string(paths.LogFolder.begin(), paths.LogFolder.end())) {
+    : TWindowRunHost(Engine_, FolderList_),
+      Session_(paths.SettingsFile.empty() ? kestrin::DefaultSettingsFile(u"kestrin") : paths.SettingsFile),
+      Engine_(paths.LogFolder),
+      FolderList_([](std::u16string_view path) {
+        // The icon index only, no icon handle; a path the shell cannot
+        // describe gets whatever index it returns.
+        SHFILEINFOW info{};
+        return SHGetFileInfoW(Wide(path).c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON)
+                   ? info.iIcon
+                   : 0;
+      }) {
+  FolderList_.Observer = this;
   VantrelDialog.DialogType = vdtFolderDialog;
-  VantrelDialog.SetFilterIndex(0);
-  VantrelDialog.MaxFiles = 10;
-  VantrelDialog.DialogGUID = {0xA27B069B, 0xE607, 0x4E52, {0x80, 0x13, 0x61, 0x34, 0xF3, 0xEB, 0x3E, 0xC4}};
+  VantrelDialog.SetFilterIndex(Design::PickerFilterIndex);
+  VantrelDialog.MaxFiles = Design::PickerMaxFiles;
+  VantrelDialog.SetDialogGUID(Design::PickerGUID);
 }
 
 TFormMain::~TFormMain() {
@@ -194,9 +192,10 @@ bool TFormMain::Show(int showCommand) {
   // Not WS_CLIPCHILDREN: the group box paints only its frame, so the window
   // paints the box's inside, under the controls.
   const DWORD style = WS_OVERLAPPEDWINDOW;
-  RECT frame = {0, 0, DesignClientWidth, DesignClientHeight};
+  RECT frame = {0, 0, Design::ClientWidth, Design::ClientHeight};
   AdjustWindowRectEx(&frame, style, TRUE, 0);
-  Handle_ = CreateWindowExW(0, WindowClass, L"Kestrin", style, DesignLeft, DesignTop, frame.right - frame.left,
+  Handle_ = CreateWindowExW(0, WindowClass, Wide(Design::Caption).c_str(), style, Design::Left, Design::Top,
+                            frame.right - frame.left,
                             frame.bottom - frame.top, nullptr, MainMenuFolders, GetModuleHandleW(nullptr), this);
   if (!Handle_) return false;
   FormShow();
@@ -219,13 +218,13 @@ LRESULT CALLBACK TFormMain::WindowProc(HWND window, UINT message, WPARAM wParam,
 void TFormMain::CreateMenus() {
   MainMenuFolders = CreateMenu();
   HMENU file = CreatePopupMenu();
-  AppendMenuW(file, MF_STRING, IDM_OPEN_RUN_LOG, L"Open Run Log...");
+  AppendMenuW(file, MF_STRING, IDM_OPEN_RUN_LOG, Wide(Design::OpenRunLogCaption).c_str());
   AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(file, MF_STRING, IDM_EXIT, L"Exit");
-  AppendMenuW(MainMenuFolders, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"File");
+  AppendMenuW(file, MF_STRING, IDM_EXIT, Wide(Design::ExitCaption).c_str());
+  AppendMenuW(MainMenuFolders, MF_POPUP, reinterpret_cast<UINT_PTR>(file), Wide(Design::FileMenuCaption).c_str());
   HMENU help = CreatePopupMenu();
-  AppendMenuW(help, MF_STRING, IDM_ABOUT, L"About...");
-  AppendMenuW(MainMenuFolders, MF_POPUP, reinterpret_cast<UINT_PTR>(help), L"Help");
+  AppendMenuW(help, MF_STRING, IDM_ABOUT, Wide(Design::AboutCaption).c_str());
+  AppendMenuW(MainMenuFolders, MF_POPUP, reinterpret_cast<UINT_PTR>(help), Wide(Design::HelpMenuCaption).c_str());
 
   PopupMenuFolders = CreatePopupMenu();
   AppendMenuW(PopupMenuFolders, MF_STRING, IDM_REMOVE_FOLDER, Wide(kestrin::RemoveThisFolderCaption).c_str());
@@ -240,24 +239,25 @@ void TFormMain::CreateMenus() {
 
 void TFormMain::CreateControls() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  FontBold_ = CreateFontW(-11, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
-  FontNormal_ = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
+  const auto font = [](int weight) {
+    return CreateFontW(-Design::FontPixels, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, Wide(Design::FontName).c_str());
+  };
+  FontBold_ = font(FW_BOLD);
+  FontNormal_ = font(FW_NORMAL);
 
-  GroupBoxContainer = CreateWindowExW(0, L"BUTTON", L" Options: ", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 0, 0, 0,
-                                      Handle_, reinterpret_cast<HMENU>(IDC_GROUPBOX), instance, nullptr);
+  GroupBoxContainer = CreateWindowExW(0, L"BUTTON", Wide(Design::GroupBoxCaption).c_str(),
+                                      WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 0, 0, 0, Handle_,
+                                      reinterpret_cast<HMENU>(IDC_GROUPBOX), instance, nullptr);
   SendMessageW(GroupBoxContainer, WM_SETFONT, reinterpret_cast<WPARAM>(FontBold_), FALSE);
 
-  ImageListButtons_ = LoadIconList(32, {L"_FOLDER", L"_FOLDER_REMOVE", L"_X", L"_RECOURSE", L"_UNICODE",
-                                        L"_TEST_MODE", L"_UTF8"});
-  ToolBarCommandsFolder = MakeToolBar(Handle_, IDC_FOLDER_TOOLBAR, ImageListButtons_, FolderButtons,
-                                      std::size(FolderButtons), false, false);
-  ToolBarCommandsOptions = MakeToolBar(Handle_, IDC_OPTIONS_TOOLBAR, ImageListButtons_, OptionButtons,
-                                       std::size(OptionButtons), true, true);
-  SendMessageW(ToolBarCommandsOptions, TB_CHECKBUTTON, IDM_RECOURSE, TRUE);
+  ImageListButtons_ = LoadIconList(Design::ToolIconSize, Design::ToolButtonIcons);
+  ToolBarCommandsFolder = MakeToolBar(Handle_, IDC_FOLDER_TOOLBAR, ImageListButtons_, Design::FolderButtons,
+                                      FolderCommands, false, false);
+  ToolBarCommandsOptions = MakeToolBar(Handle_, IDC_OPTIONS_TOOLBAR, ImageListButtons_, Design::OptionButtons,
+                                       OptionCommands, true, true);
 
-  LabelStatus = CreateWindowExW(0, L"STATIC", L"Ready.", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX |
+  LabelStatus = CreateWindowExW(0, L"STATIC", Wide(Design::StatusReady).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX |
                                                               SS_ENDELLIPSIS,
                                 0, 0, 0, 0, Handle_, reinterpret_cast<HMENU>(IDC_STATUS_LABEL), instance, nullptr);
   SendMessageW(LabelStatus, WM_SETFONT, reinterpret_cast<WPARAM>(FontNormal_), FALSE);
@@ -265,21 +265,23 @@ void TFormMain::CreateControls() {
                                 reinterpret_cast<HMENU>(IDC_PROGRESS), instance, nullptr);
 
   Folders = MakeListView(Handle_, IDC_FOLDERS, FontNormal_);
-  AddColumn(Folders, 0, Wide(kestrin::FolderColumnTitle), 719);
+  AddColumn(Folders, 0, Wide(kestrin::FolderColumnTitle), Design::FolderColumnWidth);
   VirtualStringTreeLog = MakeListView(Handle_, IDC_LOG, FontNormal_);
   for (int column = 0; column < 3; ++column)
     AddColumn(VirtualStringTreeLog, column, Wide(kestrin::LogColumnTitles[column]), kestrin::LogColumnWidths[column]);
 
-  ButtonProcess = MakeButton(Handle_, IDC_START, L"Start", FontNormal_);
-  ButtonStop = MakeButton(Handle_, IDC_STOP, L"Stop", FontNormal_);
-  ButtonClose = MakeButton(Handle_, IDC_EXIT, L"Exit", FontNormal_);
-  EnableWindow(ButtonStop, FALSE);
   Hints = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
                           0, Handle_, nullptr, instance, nullptr);
-  SendMessageW(Hints, TTM_SETDELAYTIME, TTDT_AUTOPOP, HintHidePause);
-  AddHint(Hints, Handle_, ButtonProcess, L"Process the files in the folders listed!");
-  AddHint(Hints, Handle_, ButtonStop, L"Stop the current process!");
-  AddHint(Hints, Handle_, ButtonClose, L"Exit application.");
+  SendMessageW(Hints, TTM_SETDELAYTIME, TTDT_AUTOPOP, Design::HintHidePause);
+  HWND pushButtons[std::size(Design::PushButtons)] = {};
+  for (size_t n = 0; n < std::size(Design::PushButtons); ++n) {
+    pushButtons[n] = MakeButton(Handle_, PushButtonIds[n], WideText(Design::PushButtons[n].Caption), FontNormal_);
+    AddHint(Hints, Handle_, pushButtons[n], WideText(Design::PushButtons[n].Hint));
+  }
+  ButtonProcess = pushButtons[Design::pbProcess];
+  ButtonStop = pushButtons[Design::pbStop];
+  ButtonClose = pushButtons[Design::pbClose];
+  EnableWindow(ButtonStop, FALSE);
 
   // The group box lies under every other control.
   SetWindowPos(GroupBoxContainer, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -292,7 +294,7 @@ void TFormMain::CreateControls() {
 void TFormMain::FormCreate() {
   CreateControls();
   // The log view's icons: renamed, found, failed.
-  ImageListLog_ = LoadIconList(16, {L"_OK", L"_WARNING", L"_X"});
+  ImageListLog_ = LoadIconList(16, Design::LogIcons);
   ListView_SetImageList(VirtualStringTreeLog, ImageListLog_, LVSIL_SMALL);
   // The folder view shows the shell's own small icons; the list is the
   // system's, shared, never destroyed here.
@@ -309,27 +311,27 @@ RECT TFormMain::SplitterRect() const {
   RECT folders{};
   GetWindowRect(Folders, &folders);
   MapWindowPoints(nullptr, Handle_, reinterpret_cast<POINT *>(&folders), 2);
-  return {folders.left, folders.bottom, folders.right, folders.bottom + SplitterHeight};
+  return {folders.left, folders.bottom, folders.right, folders.bottom + Design::SplitterHeight};
 }
 
 void TFormMain::Layout() {
   RECT client{};
   GetClientRect(Handle_, &client);
   const int width = client.right, height = client.bottom;
-  const int dw = width - BoxWidth, dh = height - StatusBarHeight - BoxHeight;
+  const int dw = width - Design::GroupBoxWidth, dh = height - Design::StatusBarHeight - Design::GroupBoxHeight;
   HDWP moves = BeginDeferWindowPos(16);
   const auto place = [&](HWND control, int x, int y, int w, int h) {
     moves = DeferWindowPos(moves, control, nullptr, x, y, std::max(w, 0), std::max(h, 0),
                            SWP_NOZORDER | SWP_NOACTIVATE);
   };
-  place(StatusBar, 0, height - StatusBarHeight, width, StatusBarHeight);
-  place(GroupBoxContainer, 0, 0, width, height - StatusBarHeight);
+  place(StatusBar, 0, height - Design::StatusBarHeight, width, Design::StatusBarHeight);
+  place(GroupBoxContainer, 0, 0, width, height - Design::StatusBarHeight);
 
   const SIZE folderBar = ToolBarSize(ToolBarCommandsFolder), optionsBar = ToolBarSize(ToolBarCommandsOptions);
   const int commandsRight = CommandsDesign.right + dw;
   const int optionsLeft = commandsRight - optionsBar.cx;
-  place(ToolBarCommandsFolder, CommandsDesign.left, CommandsDesign.top, folderBar.cx, 42);
-  place(ToolBarCommandsOptions, optionsLeft, CommandsDesign.top, optionsBar.cx, 42);
+  place(ToolBarCommandsFolder, CommandsDesign.left, CommandsDesign.top, folderBar.cx, Design::ToolBarHeight);
+  place(ToolBarCommandsOptions, optionsLeft, CommandsDesign.top, optionsBar.cx, Design::ToolBarHeight);
   // The label's text ends where the options bar starts; the progress bar
   // moves by half the width's change and ends before the options bar.
   const int statusRight = std::min<int>(StatusDesign.right + dw, optionsLeft - 4);
@@ -342,15 +344,18 @@ void TFormMain::Layout() {
 
   const int viewsWidth = ViewsDesign.right - ViewsDesign.left + dw;
   const int viewsHeight = ViewsDesign.bottom - ViewsDesign.top + dh;
-  FolderHeight_ = std::clamp(FolderHeight_, FolderViewMinimumHeight,
-                             std::max(FolderViewMinimumHeight, viewsHeight - SplitterHeight - LogViewMinimumHeight));
+  FolderHeight_ = std::clamp(
+      FolderHeight_, Design::FolderViewMinimumHeight,
+      std::max(Design::FolderViewMinimumHeight, viewsHeight - Design::SplitterHeight - Design::LogViewMinimumHeight));
   place(Folders, ViewsDesign.left, ViewsDesign.top, viewsWidth, FolderHeight_);
-  const int logTop = ViewsDesign.top + FolderHeight_ + SplitterHeight;
+  const int logTop = ViewsDesign.top + FolderHeight_ + Design::SplitterHeight;
   place(VirtualStringTreeLog, ViewsDesign.left, logTop,
-        viewsWidth, std::max<int>(LogViewMinimumHeight, ViewsDesign.top + viewsHeight - logTop));
+        viewsWidth, std::max<int>(Design::LogViewMinimumHeight, ViewsDesign.top + viewsHeight - logTop));
 
   HWND buttons[3] = {ButtonProcess, ButtonStop, ButtonClose};
-  for (int i = 0; i < 3; ++i) place(buttons[i], ButtonLefts[i] + dw, ButtonTop + dh, ButtonWidth, ButtonHeight);
+  for (int i = 0; i < 3; ++i)
+    place(buttons[i], Design::PushButtons[size_t(i)].Left + dw, Design::PushButtonTop + dh, Design::PushButtonWidth,
+          Design::PushButtonHeight);
   EndDeferWindowPos(moves);
 
   // The folder column follows the view's width; the log's first column takes
@@ -371,7 +376,7 @@ void TFormMain::Layout() {
 void TFormMain::FormResize() {
   RECT bar{};
   GetClientRect(StatusBar, &bar);
-  int parts[2] = {std::max(0, int(bar.right) - StatusPanelShortfall), -1};
+  int parts[2] = {std::max(0, int(bar.right) - Design::StatusPanelShortfall), -1};
   SendMessageW(StatusBar, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
 }
 
@@ -386,7 +391,7 @@ LRESULT TFormMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETMINMAXINFO: {
       auto *limits = reinterpret_cast<MINMAXINFO *>(lParam);
-      limits->ptMinTrackSize = {MinimumWidth, MinimumHeight};
+      limits->ptMinTrackSize = {Design::MinimumWidth, Design::MinimumHeight};
       return 0;
     }
     case WM_COMMAND:
@@ -448,15 +453,10 @@ LRESULT TFormMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_CLOSE:
-      FormClose();
-      if (Running()) {
-        // The run goes on to its end, its log file included; the window
-        // closes after it (ButtonProcessClick).
-        CloseAfterRun_ = true;
-        return 0;
-      }
-      Closing_ = true;
-      DestroyWindow(Handle_);
+      if (CloseDuringRun_.SettingsDue()) FormClose();
+      // During a run the run goes on to its end, its log file included; the
+      // window closes after it (ButtonProcessClick).
+      if (CloseDuringRun_.CloseRequested(Running())) DestroyWindow(Handle_);
       return 0;
     case WM_DESTROY:
       Handle_ = nullptr;
@@ -501,13 +501,13 @@ LRESULT TFormMain::OnNotify(NMHDR *header) {
       auto *item = &reinterpret_cast<NMLVDISPINFOW *>(header)->item;
       const bool folders = header->hwndFrom == Folders;
       const size_t row = static_cast<size_t>(item->iItem);
-      if (folders ? row >= FolderList_.size() : row >= Log_.size()) return 0;
+      if (folders ? row >= FolderList_.Count() : row >= Log_.size()) return 0;
       if (item->mask & LVIF_TEXT) {
-        CellText_ = folders ? Wide(FolderList_[row].Path) : Wide(kestrin::LogColumnText(Log_[row], item->iSubItem));
+        CellText_ = folders ? Wide(FolderList_.Record(row).Path) : Wide(kestrin::LogColumnText(Log_[row], item->iSubItem));
         lstrcpynW(item->pszText, CellText_.c_str(), item->cchTextMax);
       }
       if (item->mask & LVIF_IMAGE)
-        item->iImage = folders ? (item->iSubItem == 0 ? FolderList_[row].IconIndex : -1)
+        item->iImage = folders ? (item->iSubItem == 0 ? FolderList_.Record(row).IconIndex : -1)
                                : kestrin::LogColumnImage(Log_[row], item->iSubItem);
       return 0;
     }
@@ -523,27 +523,24 @@ bool TFormMain::OptionDown(int command) const {
   return SendMessageW(ToolBarCommandsOptions, TB_ISBUTTONCHECKED, command, 0) != 0;
 }
 
+bool TFormMain::OptionDown(kestrin::MainWindowDesign::TOptionButton button) const {
+  return OptionDown(OptionCommands[button]);
+}
+
 void TFormMain::SetOptionDown(int command, bool down) {
   SendMessageW(ToolBarCommandsOptions, TB_CHECKBUTTON, command, down ? TRUE : FALSE);
 }
 
 // --- Folder list ---------------------------------------------------------
 
-bool TFormMain::AddFolder(const std::u16string &path) {
-  if (kestrin::FolderPathFault(path) != kestrin::TFolderPathFault::None) return false;
-  for (const TFolderRecord &record : FolderList_)
-    if (record.Path == path) return true;
-  TFolderRecord record;
-  record.Path = path;
-  // The icon index only, no icon handle; a path the shell cannot describe
-  // gets whatever index it returns.
-  SHFILEINFOW info{};
-  if (SHGetFileInfoW(Wide(kestrin::IconQueryPath(path)).c_str(), 0, &info, sizeof info,
-                     SHGFI_SYSICONINDEX | SHGFI_SMALLICON))
-    record.IconIndex = info.iIcon;
-  FolderList_.push_back(std::move(record));
-  ListView_SetItemCountEx(Folders, FolderList_.size(), LVSICF_NOSCROLL);
-  return true;
+bool TFormMain::AddFolder(const std::u16string &path) { return FolderList_.Add(path); }
+
+void TFormMain::EndInsert() { ListView_SetItemCountEx(Folders, FolderList_.Count(), LVSICF_NOSCROLL); }
+
+void TFormMain::FolderViewEmptied() {
+  ListView_SetItemState(Folders, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  ListView_SetItemCountEx(Folders, FolderList_.Count(), 0);
+  InvalidateRect(Folders, nullptr, TRUE);
 }
 
 std::vector<int> TFormMain::SelectedRows(HWND view) const {
@@ -557,28 +554,15 @@ std::vector<int> TFormMain::SelectedRows(HWND view) const {
 void TFormMain::ButtonAddDirClick() {
   if (!VantrelDialog.Execute()) return;
   const std::u16string path = kestrin::platform::FromWide(VantrelDialog.Path());
-  // A name without a folder part leaves the path empty: the message names
-  // what was chosen.
-  const std::u16string chosen = path.empty() ? kestrin::platform::FromWide(VantrelDialog.FileName) : path;
-  const kestrin::TFolderPathFault fault = kestrin::FolderPathFault(chosen);
-  if (fault == kestrin::TFolderPathFault::None) AddFolder(path);
-  else if (!chosen.empty()) ShowStandardError(Wide(kestrin::FolderRefusedMessage(chosen, fault)));
+  const kestrin::TPickedFolder picked =
+      kestrin::JudgePickedFolder(path, kestrin::platform::FromWide(VantrelDialog.FileName));
+  if (picked.Verdict == kestrin::TPickedFolder::Add) FolderList_.Add(path);
+  else if (picked.Verdict == kestrin::TPickedFolder::Refuse) ShowStandardError(Wide(picked.Message));
 }
 
-void TFormMain::ButtonRemoveFolderClick() {
-  const std::vector<int> rows = SelectedRows(Folders);
-  for (auto row = rows.rbegin(); row != rows.rend(); ++row) FolderList_.erase(FolderList_.begin() + *row);
-  ListView_SetItemState(Folders, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-  ListView_SetItemCountEx(Folders, FolderList_.size(), 0);
-  InvalidateRect(Folders, nullptr, TRUE);
-}
+void TFormMain::ButtonRemoveFolderClick() { FolderList_.Remove(SelectedRows(Folders)); }
 
-void TFormMain::CleartheList1Click() {
-  FolderList_.clear();
-  ListView_SetItemState(Folders, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-  ListView_SetItemCountEx(Folders, 0, 0);
-  InvalidateRect(Folders, nullptr, TRUE);
-}
+void TFormMain::CleartheList1Click() { FolderList_.Clear(); }
 
 bool TFormMain::FoldersKeyDown(WORD key) {
   if (key != VK_DELETE) return false;
@@ -628,8 +612,9 @@ void TFormMain::UndoAll1Click() {
   }
   const std::wstring text = Wide(plan.Text);
   const UINT type = MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2;
-  const int answer = OnMessageBox ? OnMessageBox(Handle_, text, L"Undo All", type)
-                                  : MessageBoxW(Handle_, text.c_str(), L"Undo All", type);
+  const std::wstring caption = Wide(kestrin::UndoAllCaption);
+  const int answer = OnMessageBox ? OnMessageBox(Handle_, text, caption, type)
+                                  : MessageBoxW(Handle_, text.c_str(), caption.c_str(), type);
   if (answer != IDYES) return;
   previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   kestrin::TUndoAllOutcome outcome = LoadedRun_.CarryOut(Engine_.LogFolder());

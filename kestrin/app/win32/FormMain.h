@@ -14,37 +14,21 @@
 #include <string>
 #include <vector>
 
-#include "FolderListRules.h"
+#include "CloseDuringRun.h"
+#include "FolderList.h"
+#include "SettingsSession.h"
 #include "UndoAll.h"
 #include "VantrelDialog.h"
 #include "WindowRunHost.h"
+#include "WindowDesign.h"
 #include "WindowSettings.h"
 #include "log/log_record.h"
 #include "rename_engine.h"
 
 class TFormAboutBox;
 
-// Where the window keeps its files; empty fields mean the usual places
-// (kestrin.ini and Logs\ beside the program).
-struct TKestrinPaths {
-  std::wstring SettingsFile;
-  std::wstring LogFolder;
-};
-
-struct TFolderRecord {
-  std::u16string Path;  // ends with the path delimiter
-  int IconIndex = 0;    // in the system's small-icon list
-};
-
-class TFormMain : private kestrin::TWindowRunHost {
+class TFormMain : private kestrin::TWindowRunHost, private kestrin::TFolderListObserver {
  public:
-  static constexpr int DesignLeft = 303, DesignTop = 257;
-  static constexpr int DesignClientWidth = 742, DesignClientHeight = 470;
-  static constexpr int MinimumWidth = 566, MinimumHeight = 350;
-  static constexpr int StatusBarHeight = 19;
-  static constexpr int FolderViewDesignHeight = 120, FolderViewMinimumHeight = 52, LogViewMinimumHeight = 50;
-  static constexpr int SplitterHeight = 3;
-
   explicit TFormMain(TKestrinPaths paths = {});
   ~TFormMain() override;
   TFormMain(const TFormMain &) = delete;
@@ -56,10 +40,9 @@ class TFormMain : private kestrin::TWindowRunHost {
   HWND Handle() const { return Handle_; }
 
   bool AddFolder(const std::u16string &path);
-  const std::vector<TFolderRecord> &FolderList() const { return FolderList_; }
+  const std::vector<TFolderRecord> &FolderList() const { return FolderList_.Records(); }
   const std::vector<kestrin::TLogRecord> &Log() const { return Log_; }
   const kestrin::RenameEngine &Engine() const { return Engine_; }
-  const std::wstring &SettingsFileName() const { return SettingsFile_; }
   using TWindowRunHost::Running;
   using TWindowRunHost::StopRequested;
   int FolderListHeight() const { return FolderHeight_; }
@@ -85,24 +68,29 @@ class TFormMain : private kestrin::TWindowRunHost {
   TVantrelDialog VantrelDialog;
   TFormAboutBox *AboutBox() const { return AboutBox_.get(); }
 
-  // Handlers.
+  // Handlers, by the part of the window whose command they carry out (the
+  // menu commands and WM_COMMAND's identifiers, OnCommand).
+  // The folder list's tool bar and menu.
   void ButtonAddDirClick();
   void ButtonRemoveFolderClick();
   void CleartheList1Click();
-  void ButtonProcessClick();
-  void ButtonStopClick();
-  void ButtonCloseClick();
-  void About1Click();
+  // The log view's menu.
   void Undothisrename1Click();
-  void ClearClick();
-  void OpenRunLog1Click();
   // "Undo All": the run last loaded by Open Run Log taken back whole, after
   // its plan is shown and confirmed (Yes).
   void UndoAll1Click();
-  void FormAboutDecline();
+  void ClearClick();
+  // The buttons at the lower right.
+  void ButtonProcessClick();
+  void ButtonStopClick();
+  void ButtonCloseClick();
+  // The main menu.
+  void OpenRunLog1Click();
   // Adds the renames of a run log file to the log view, so that they can be
   // undone; an unreadable file is said in the standard error box.
   bool OpenRunLog(const std::wstring &path);
+  void About1Click();
+  void FormAboutDecline();
 
   // The message boxes the window shows (the standard error box: stop icon,
   // OK, the caption "Kestrin"; the duplicate-name box: error icon, OK).
@@ -134,38 +122,37 @@ class TFormMain : private kestrin::TWindowRunHost {
   void ShowStandardError(const std::wstring &text);
   RECT SplitterRect() const;
 
-  // The run's host (WindowRunHost.h).
-  size_t FolderCount() override { return FolderList_.size(); }
-  std::u16string FolderAt(size_t index) override { return index < FolderList_.size() ? FolderList_[index].Path : u""; }
-  bool RecurseSubfolders() override;
-  bool UseUnicodeCharacters() override;
-  bool TestModeOnly() override;
-  bool DecodeUtf8Sequences() override;
-  void RunStarting() override;
-  void RunEnded() override;
-  void PumpMessages() override;
+  // The folder view follows the list (FolderList.h).
+  void EndInsert() override;
+  void EndRemove() override { FolderViewEmptied(); }
+  void EndClear() override { FolderViewEmptied(); }
+  void FolderViewEmptied();
+
+  // The run's host (WindowRunHost.h), by the controls it reaches: the
+  // status label, the progress bar and the log view shown at once; the run
+  // buttons and the cursor; the option buttons read live; the message loop.
   void ShowStatus(const std::u16string &text) override;
   void ShowProgress(int position, int maximum) override;
   int ProgressBarPixels() override;
   void AppendLogLines(std::vector<kestrin::TLogRecord> &lines) override;
+  void RunStarting() override;
+  void RunEnded() override;
+  bool OptionDown(kestrin::MainWindowDesign::TOptionButton button) const override;
+  void PumpMessages() override;
 
   HWND Handle_ = nullptr;
   HFONT FontBold_ = nullptr, FontNormal_ = nullptr;
   HIMAGELIST ImageListButtons_ = nullptr, ImageListLog_ = nullptr;
-  std::wstring SettingsFile_;
+  kestrin::TSettingsSession Session_;
   kestrin::RenameEngine Engine_;
-  std::vector<TFolderRecord> FolderList_;
+  kestrin::TFolderList FolderList_;
   std::vector<kestrin::TLogRecord> Log_;
   std::unique_ptr<TFormAboutBox> AboutBox_;
   std::wstring CellText_;  // what the list views are handed as a cell's text
-  int FolderHeight_ = FolderViewDesignHeight;
+  int FolderHeight_ = kestrin::MainWindowDesign::FolderViewHeight;
   int LogFirstColumnWidthFrom_ = -1;  // the log view's width the first column last followed
-  bool DecodeUtf8Listed_ = false;
-  // The settings' folder paths the list refused, written back at close.
-  std::vector<std::u16string> KeptFolders_;
   bool Busy_ = false;
-  bool CloseAfterRun_ = false;
-  bool Closing_ = false;
+  kestrin::TCloseDuringRun CloseDuringRun_;
   bool DraggingSplitter_ = false;
   int DragOffset_ = 0;
 };

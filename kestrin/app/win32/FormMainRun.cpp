@@ -8,21 +8,14 @@
 void TFormMain::ButtonProcessClick() {
   const std::optional<std::u16string> error = RunFromStartButton();
   if (error) ShowStandardError(std::wstring(error->begin(), error->end()));
-  if (CloseAfterRun_ && !Running() && Handle_) {
-    // The window was closed during the run: the settings were written then,
-    // and the program ends now that the run is over.
-    CloseAfterRun_ = false;
-    Closing_ = true;
-    DestroyWindow(Handle_);
-  }
+  // A window closed during the run wrote its settings then, and closes now
+  // that the run is over.
+  if (Handle_ && CloseDuringRun_.RunReturned(Running())) DestroyWindow(Handle_);
 }
 
 void TFormMain::ButtonStopClick() { RequestStop(); }
 
-bool TFormMain::RecurseSubfolders() { return OptionDown(IDM_RECOURSE); }
-bool TFormMain::UseUnicodeCharacters() { return OptionDown(IDM_UNICODE); }
-bool TFormMain::TestModeOnly() { return OptionDown(IDM_TEST_MODE); }
-bool TFormMain::DecodeUtf8Sequences() { return OptionDown(IDM_UTF8); }
+
 
 void TFormMain::RunStarting() {
   Busy_ = true;

@@ -1,16 +1,42 @@
 // The window's settings file through the profile-string service: read once
 // when the window is shown, written once, whole, when it closes
-// (WindowSettings.h says what is kept, ProfileSettings.h how).
+// (SettingsSession.h says how, WindowSettings.h what is kept, and
+// ProfileSettings.h how the service is used).
 #include <algorithm>
 #include <cstdint>
 
 #include "FormMain.h"
 #include "ProfileSettings.h"
-#include "platform/file_system.h"
 #include "platform/win32_paths.h"
 #include "resource.h"
 
 using kestrin::platform::Wide;
+
+namespace {
+
+namespace Design = kestrin::MainWindowDesign;
+
+class TProfileSettings : public kestrin::TSettingsStore {
+ public:
+  explicit TProfileSettings(std::wstring fileName) : FileName_(std::move(fileName)), Reader_(FileName_) {}
+  kestrin::TSettingsSource &Reader() override { return Reader_; }
+  bool Write(const std::function<void(kestrin::TSettingsTarget &)> &write) override {
+    try {
+      TProfileSettingsWriter target(FileName_);
+      write(target);
+      target.Commit();
+      return true;
+    } catch (const EProfileWriteError &) {
+      return false;
+    }
+  }
+
+ private:
+  std::wstring FileName_;
+  TProfileSettingsReader Reader_;
+};
+
+}  // namespace
 
 // The window as it stands: the frame given, the splitter, the options.
 kestrin::TWindowSettings TFormMain::SettingsShown(const RECT &frame) const {
@@ -31,13 +57,14 @@ void TFormMain::FormShow() {
   RECT frame{};
   GetWindowRect(Handle_, &frame);
   const kestrin::TWindowSettings current = SettingsShown(frame);
-  TProfileSettingsReader source(SettingsFile_);
-  const kestrin::TWindowSettings settings = kestrin::ReadWindowSettings(source, current);
+  TProfileSettings store(Wide(Session_.FileName()));
+  const kestrin::TSettingsSession::TShown shown = Session_.Read(store, current);
+  const kestrin::TWindowSettings &settings = shown.Settings;
 
   // The minimum size still holds, and the frame lies on the work area of
   // the monitor nearest to the saved place, whatever monitor it was saved on.
-  kestrin::TScreenRect placed{settings.Left, settings.Top, std::max<int32_t>(settings.Width, MinimumWidth),
-                             std::max<int32_t>(settings.Height, MinimumHeight)};
+  kestrin::TScreenRect placed{settings.Left, settings.Top, std::max<int32_t>(settings.Width, Design::MinimumWidth),
+                             std::max<int32_t>(settings.Height, Design::MinimumHeight)};
   const auto onScreen = [](int64_t value) { return static_cast<LONG>(std::clamp<int64_t>(value, -0x3FFFFFFF, 0x3FFFFFFF)); };
   const RECT wanted{onScreen(placed.Left), onScreen(placed.Top), onScreen(int64_t{placed.Left} + placed.Width),
                     onScreen(int64_t{placed.Top} + placed.Height)};
@@ -47,22 +74,17 @@ void TFormMain::FormShow() {
     const RECT &work = monitor.rcWork;
     placed = kestrin::ClampToWorkArea(placed, {work.left, work.top, work.right - work.left, work.bottom - work.top});
   }
-  MoveWindow(Handle_, placed.Left, placed.Top, std::max<int>(placed.Width, MinimumWidth),
-             std::max<int>(placed.Height, MinimumHeight), FALSE);
+  MoveWindow(Handle_, placed.Left, placed.Top, std::max<int>(placed.Width, Design::MinimumWidth),
+             std::max<int>(placed.Height, Design::MinimumHeight), FALSE);
   FolderHeight_ = settings.FolderListHeight;
   Layout();
   SetOptionDown(IDM_RECOURSE, settings.RecourseSubfolders);
   SetOptionDown(IDM_UNICODE, settings.UseUnicodeCharacters);
   SetOptionDown(IDM_TEST_MODE, settings.TestModeOnly);
   SetOptionDown(IDM_UTF8, settings.DecodeUtf8Sequences);
-  DecodeUtf8Listed_ = settings.DecodeUtf8Listed;
 
-  std::vector<std::u16string> refusedMessages;
-  KeptFolders_.clear();
-  for (const std::u16string &path : kestrin::FoldersToList(settings, refusedMessages, &KeptFolders_)) AddFolder(path);
-  std::wstring refused;
-  for (const std::u16string &message : refusedMessages) refused += (refused.empty() ? L"" : L"\r\n") + Wide(message);
-  if (!refused.empty()) ShowStandardError(refused);
+  for (const std::u16string &path : shown.Folders) FolderList_.Add(path);
+  if (shown.RefusedFolders) ShowStandardError(Wide(*shown.RefusedFolders));
 }
 
 void TFormMain::FormClose() {
@@ -73,23 +95,8 @@ void TFormMain::FormClose() {
   RECT frame{};
   GetWindowRect(Handle_, &frame);
   if (IsIconic(Handle_)) frame = placement.rcNormalPosition;
-  kestrin::TWindowSettings settings = SettingsShown(frame);
-  settings.DecodeUtf8Listed = DecodeUtf8Listed_;
-  for (const TFolderRecord &record : FolderList_) settings.Folders.push_back(record.Path);
-  settings.KeptFolders = KeptFolders_;
-  try {
-    // An installed program's first close finds no settings folder yet.
-    const size_t folderEnd = SettingsFile_.find_last_of(L"\\/");
-    if (folderEnd != std::wstring::npos)
-      kestrin::platform::CreateFolderWithParents(kestrin::platform::FromWide(SettingsFile_.substr(0, folderEnd + 1)));
-    TProfileSettingsWriter target(SettingsFile_);
-    kestrin::WriteWindowSettings(target, settings);
-    target.Commit();
-    DecodeUtf8Listed_ = DecodeUtf8Listed_ || settings.DecodeUtf8Sequences;
-  } catch (const EProfileWriteError &) {
-    // Reported, and the window closes all the same: a settings file that
-    // cannot be written must not keep the user from leaving. The file
-    // itself stays as it was.
-    ShowStandardError(L"Unable to write to " + SettingsFile_);
-  }
+  TProfileSettings store(Wide(Session_.FileName()));
+  // Reported, and the window closes all the same.
+  if (const std::optional<std::u16string> error = Session_.Write(store, SettingsShown(frame), FolderList_))
+    ShowStandardError(Wide(*error));
 }

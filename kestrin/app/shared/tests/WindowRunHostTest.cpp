@@ -19,22 +19,27 @@ namespace {
 // A view without a toolkit: counts what the host asks of it.
 class TCountingView : public kestrin::TWindowRunHost {
  public:
-  TCountingView(kestrin::RenameEngine &engine, std::u16string folder)
-      : TWindowRunHost(engine), Folder_(std::move(folder)) {}
+  TCountingView(kestrin::RenameEngine &engine, std::u16string folder) : TWindowRunHost(engine, Folders_) {
+    Folders_.Add(folder);
+  }
 
   int Pumps = 0, Batches = 0, Started = 0, Ended = 0;
   std::vector<kestrin::TLogRecord> Lines;
   std::vector<std::u16string> Statuses;
   std::function<void()> OnPump;
 
-  size_t FolderCount() override { return 1; }
-  std::u16string FolderAt(size_t) override { return Folder_; }
-  bool RecurseSubfolders() override { return true; }
-  bool UseUnicodeCharacters() override { return true; }
-  bool TestModeOnly() override { return TestMode; }
   bool TestMode = true;
 
  protected:
+  bool OptionDown(kestrin::MainWindowDesign::TOptionButton button) const override {
+    switch (button) {
+      case kestrin::MainWindowDesign::obRecourse:
+      case kestrin::MainWindowDesign::obUnicode: return true;
+      case kestrin::MainWindowDesign::obModeTest: return TestMode;
+      case kestrin::MainWindowDesign::obUtf8: return false;
+    }
+    return false;
+  }
   void RunStarting() override { ++Started; }
   void RunEnded() override { ++Ended; }
   void PumpMessages() override {
@@ -50,7 +55,7 @@ class TCountingView : public kestrin::TWindowRunHost {
   }
 
  private:
-  std::u16string Folder_;
+  kestrin::TFolderList Folders_;
 };
 
 class WindowRunHostTest : public ::testing::Test {

@@ -52,7 +52,7 @@ class FormMainWin32Test : public ::testing::Test {
     fs::remove_all(Dir, ignored);
   }
   TFormMain &Open() {
-    Form = std::make_unique<TFormMain>(TKestrinPaths{(Dir / "kestrin.ini").wstring(), (Dir / "Logs\\").wstring()});
+    Form = std::make_unique<TFormMain>(TKestrinPaths{U16(Dir / "kestrin.ini"), U16(Dir / "Logs\\")});
     Form->OnMessageBox = [this](HWND, const std::wstring &text, const std::wstring &caption, UINT type) {
       Boxes.push_back({text, caption, type});
       return (type & MB_TYPEMASK) == MB_YESNO ? YesNoAnswer : IDOK;

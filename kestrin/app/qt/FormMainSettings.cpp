@@ -1,13 +1,12 @@
-// The window's settings file: read once when the window is first shown,
-// written once, whole, whenever it closes (WindowSettings.h says what is kept).
+// The window's settings file through our INI module: read once when the
+// window is first shown, written once, whole, whenever it closes
+// (SettingsSession.h says how, WindowSettings.h what is kept).
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSplitter>
@@ -16,16 +15,32 @@
 #include <QTreeView>
 
 #include "FormMain.h"
-#include "platform/file_system.h"
 #include "IniFile.h"
-#include "WindowSettings.h"
+#include "WindowDesign.h"
 
 namespace {
 
-// The settings as our INI module holds them in memory.
-class TIniSettings : public kestrin::TSettingsSource, public kestrin::TSettingsTarget {
+// The settings file as our INI module holds it in memory: read when the
+// store is made, saved whole by Write.
+class TIniSettings : public kestrin::TSettingsStore,
+                     private kestrin::TSettingsSource,
+                     private kestrin::TSettingsTarget {
  public:
-  explicit TIniSettings(kestrin::TIniDocument &document) : Document_(document) {}
+  explicit TIniSettings(const std::u16string &fileName)
+      : Document_(QFile::encodeName(QString::fromStdU16String(fileName)).toStdString()) {}
+
+  kestrin::TSettingsSource &Reader() override { return *this; }
+  bool Write(const std::function<void(kestrin::TSettingsTarget &)> &write) override {
+    try {
+      write(*this);
+      Document_.Save();
+      return true;
+    } catch (const kestrin::EIniFileException &) {
+      return false;
+    }
+  }
+
+ private:
   std::optional<std::u16string> ReadValue(std::u16string_view section, std::u16string_view key, bool &cut) override {
     return Document_.ReadValue(section, key, &cut);
   }
@@ -38,7 +53,7 @@ class TIniSettings : public kestrin::TSettingsSource, public kestrin::TSettingsT
   }
 
  private:
-  kestrin::TIniDocument &Document_;
+  kestrin::TIniDocument Document_;
 };
 
 }  // namespace
@@ -48,7 +63,7 @@ void TFormMain::showEvent(QShowEvent *event) {
     Shown_ = true;
     // Placed again now that the window has its frame, so that the place is
     // the frame's, as the settings keep it.
-    move(DesignLeft, DesignTop);
+    move(kestrin::MainWindowDesign::Left, kestrin::MainWindowDesign::Top);
     FormShow();
   }
   QMainWindow::showEvent(event);
@@ -70,9 +85,9 @@ kestrin::TWindowSettings TFormMain::SettingsShown() const {
 }
 
 void TFormMain::FormShow() {
-  Settings_ = std::make_unique<kestrin::TIniDocument>(QFile::encodeName(SettingsFile_).toStdString());
-  TIniSettings source(*Settings_);
-  const kestrin::TWindowSettings settings = kestrin::ReadWindowSettings(source, SettingsShown());
+  Settings_ = std::make_unique<TIniSettings>(Session_.FileName());
+  const kestrin::TSettingsSession::TShown shown = Session_.Read(*Settings_, SettingsShown());
+  const kestrin::TWindowSettings &settings = shown.Settings;
 
   // On the screen it is shown on, whatever screen the place was saved on.
   const int32_t width = std::max<int32_t>(settings.Width, minimumWidth());
@@ -88,15 +103,12 @@ void TFormMain::FormShow() {
   ToolButtonUnicode->setChecked(settings.UseUnicodeCharacters);
   ToolButtonModeTest->setChecked(settings.TestModeOnly);
   ToolButtonUtf8->setChecked(settings.DecodeUtf8Sequences);
-  DecodeUtf8Listed_ = settings.DecodeUtf8Listed;
 
-  std::vector<std::u16string> refusedMessages;
-  KeptFolders_.clear();
-  for (const std::u16string &path : kestrin::FoldersToList(settings, refusedMessages, &KeptFolders_))
-    AddFolder(QString::fromStdU16String(path));
-  QStringList refused;
-  for (const std::u16string &message : refusedMessages) refused << QString::fromStdU16String(message);
-  if (!refused.isEmpty()) QTimer::singleShot(0, this, [this, refused] { ShowRefusedSettingsFolders(refused); });
+  for (const std::u16string &path : shown.Folders) FolderList_.Add(path);
+  if (shown.RefusedFolders) {
+    const QString refused = QString::fromStdU16String(*shown.RefusedFolders);
+    QTimer::singleShot(0, this, [this, refused] { ShowStandardError(refused); });
+  }
 }
 
 // The available geometry of the screen the frame would mostly lie on, or
@@ -126,37 +138,17 @@ kestrin::TScreenRect TFormMain::WorkAreaFor(int left, int top, int width, int he
   return {area.left(), area.top(), area.width(), area.height()};
 }
 
-void TFormMain::ShowRefusedSettingsFolders(const QStringList &messages) { ShowStandardError(messages.join(u'\n')); }
-
 void TFormMain::closeEvent(QCloseEvent *event) {
-  if (!ClosingAfterRun_) FormClose();
-  if (Running()) {
-    // The run goes on to its end, its log file included; the window closes
-    // after it (ButtonProcessClick).
-    CloseAfterRun_ = true;
-    event->ignore();
-    return;
-  }
-  event->accept();
+  if (CloseDuringRun_.SettingsDue()) FormClose();
+  // During a run the run goes on to its end, its log file included; the
+  // window closes after it (ButtonProcessClick).
+  if (CloseDuringRun_.CloseRequested(Running())) event->accept();
+  else event->ignore();
 }
 
 void TFormMain::FormClose() {
-  // The first close of an installed program finds no configuration folder yet.
-  kestrin::platform::CreateFolderWithParents(QFileInfo(SettingsFile_).absolutePath().toStdU16String());
-  if (!Settings_) Settings_ = std::make_unique<kestrin::TIniDocument>(QFile::encodeName(SettingsFile_).toStdString());
-  kestrin::TWindowSettings settings = SettingsShown();
-  settings.DecodeUtf8Listed = DecodeUtf8Listed_;
-  for (int n = 0; n < FolderModel_->Count(); ++n) settings.Folders.push_back(FolderModel_->Record(n).Path.toStdU16String());
-  settings.KeptFolders = KeptFolders_;
-  try {
-    TIniSettings target(*Settings_);
-    kestrin::WriteWindowSettings(target, settings);
-    Settings_->Save();
-    DecodeUtf8Listed_ = DecodeUtf8Listed_ || settings.DecodeUtf8Sequences;
-  } catch (const kestrin::EIniFileException &) {
-    // Reported, and the window closes all the same: a settings file that
-    // cannot be written must not keep the user from leaving. The file
-    // itself stays as it was.
-    ShowStandardError(QStringLiteral("Unable to write to %1").arg(SettingsFile_));
-  }
+  if (!Settings_) Settings_ = std::make_unique<TIniSettings>(Session_.FileName());
+  // Reported, and the window closes all the same.
+  if (const std::optional<std::u16string> error = Session_.Write(*Settings_, SettingsShown(), FolderList_))
+    ShowStandardError(QString::fromStdU16String(*error));
 }

@@ -101,7 +101,8 @@ int main(int argc, char *argv[]) {
   TCommandLine commandLine;
   commandLine.parser.process(application);
 
-  TFormMain form({commandLine.parser.value(commandLine.settings), commandLine.parser.value(commandLine.logDir)});
+  TFormMain form({commandLine.parser.value(commandLine.settings).toStdU16String(),
+                  commandLine.parser.value(commandLine.logDir).toStdU16String()});
   form.show();
   // Folders from the command line join the list read from the settings, as
   // the add-folder button adds them.

@@ -1,5 +1,7 @@
 #include "FormMain.h"
 
+#include <iterator>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -27,48 +29,45 @@
 #include "ResourceIcons.h"
 #include "VantrelDefs.h"
 #include "VersionTexts.h"
-#include "IniFile.h"
+#include "WindowDesign.h"
 #include "log/run_log_reader.h"
 
 namespace {
 
-constexpr int DesignClientWidth = 742, DesignClientHeight = 470;
-constexpr int MinimumWidth = 566, MinimumHeight = 350;
-constexpr int StatusBarHeight = 19;
-constexpr int StatusPanelShortfall = 250;  // the first panel is this much narrower than the bar
-constexpr int HintHidePause = 30000;       // milliseconds a hint stays visible
-constexpr int FolderViewDesignHeight = 120;
-constexpr int FolderViewMinimumHeight = 52;
-constexpr int LogViewMinimumHeight = 50;
+namespace Design = kestrin::MainWindowDesign;
+
+QString Text(std::u16string_view text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
+
+QRect Rect(const kestrin::TDesignRect &rect) { return QRect(rect.Left, rect.Top, rect.Width, rect.Height); }
 
 QFont WindowFont(bool bold) {
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(11);
+  QFont font(Text(Design::FontName));
+  font.setPixelSize(Design::FontPixels);
   font.setBold(bold);
   return font;
 }
 
-QToolButton *MakeToolButton(QToolBar *bar, const char *name, const QIcon &icon, const QString &hint,
-                            bool checkable = false) {
+QToolButton *MakeToolButton(QToolBar *bar, const Design::TToolButton &design, const QIcon &icon, bool checkable) {
   auto *button = new QToolButton(bar);
-  button->setObjectName(QString::fromLatin1(name));
+  button->setObjectName(Text(design.Name));
   button->setIcon(icon);
-  button->setIconSize(QSize(32, 32));
-  button->setFixedSize(39, 38);
+  button->setIconSize(QSize(Design::ToolIconSize, Design::ToolIconSize));
+  button->setFixedSize(Design::ToolButtonWidth, Design::ToolButtonHeight);
   button->setAutoRaise(true);
   button->setCheckable(checkable);
-  button->setToolTip(hint);
-  button->setToolTipDuration(HintHidePause);
+  button->setChecked(design.Down);
+  button->setToolTip(Text(design.Hint));
+  button->setToolTipDuration(Design::HintHidePause);
   bar->addWidget(button);
   return button;
 }
 
-QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption, const QString &hint) {
-  auto *button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
+QPushButton *MakeButton(QWidget *parent, const Design::TPushButton &design) {
+  auto *button = new QPushButton(Text(design.Caption), parent);
+  button->setObjectName(Text(design.Name));
   button->setFont(WindowFont(false));
-  button->setToolTip(hint);
-  button->setToolTipDuration(HintHidePause);
+  button->setToolTip(Text(design.Hint));
+  button->setToolTipDuration(Design::HintHidePause);
   return button;
 }
 
@@ -92,44 +91,45 @@ QTreeView *MakeView(QWidget *parent, const char *name) {
 
 TFormMain::TFormMain(TKestrinPaths paths, QWidget *parent)
     : QMainWindow(parent),
-      TWindowRunHost(Engine_),
-      SettingsFile_(paths.SettingsFile.isEmpty() ? DefaultSettingsFile() : paths.SettingsFile),
-      Engine_(paths.LogFolder.toStdU16String()) {
+      TWindowRunHost(Engine_, FolderList_),
+      Session_(paths.SettingsFile.empty() ? DefaultSettingsFile().toStdU16String() : paths.SettingsFile),
+      Engine_(paths.LogFolder),
+      FolderList_([this](std::u16string_view path) { return SystemIcons_.IconIndexOf(Text(path)); }) {
   setObjectName(QStringLiteral("FormMain"));
-  setWindowTitle(QStringLiteral("Kestrin"));
+  setWindowTitle(Text(Design::Caption));
   setWindowIcon(LoadResourceIcon(QStringLiteral("kestrin")));
   setFont(WindowFont(true));
   CreateMenus();
   CreateControls();
   FormCreate();
-  move(DesignLeft, DesignTop);
-  resize(DesignClientWidth, DesignClientHeight + menuBar()->sizeHint().height());
-  setMinimumSize(MinimumWidth, MinimumHeight);
+  move(Design::Left, Design::Top);
+  resize(Design::ClientWidth, Design::ClientHeight + menuBar()->sizeHint().height());
+  setMinimumSize(Design::MinimumWidth, Design::MinimumHeight);
 }
 
 TFormMain::~TFormMain() {
   // FormDestroy: the text log goes with the engine; the lines of both views
   // are released before the window's members go.
   LogModel_->Clear();
-  FolderModel_->Clear();
+  FolderList_.Clear();
 }
 
 void TFormMain::CreateMenus() {
   QMenuBar *bar = menuBar();
   bar->setObjectName(QStringLiteral("MainMenuFolders"));
-  QMenu *file = bar->addMenu(QStringLiteral("File"));
-  file->addAction(QStringLiteral("Open Run Log..."), this, &TFormMain::OpenRunLog1Click)
+  QMenu *file = bar->addMenu(Text(Design::FileMenuCaption));
+  file->addAction(Text(Design::OpenRunLogCaption), this, &TFormMain::OpenRunLog1Click)
       ->setObjectName(QStringLiteral("OpenRunLog1"));
   file->addSeparator();
-  QAction *exit = file->addAction(QStringLiteral("Exit"), this, &TFormMain::ButtonCloseClick);
+  QAction *exit = file->addAction(Text(Design::ExitCaption), this, &TFormMain::ButtonCloseClick);
   exit->setObjectName(QStringLiteral("Exit1"));
-  QMenu *help = bar->addMenu(QStringLiteral("Help"));
-  QAction *about = help->addAction(QStringLiteral("About..."), this, &TFormMain::About1Click);
+  QMenu *help = bar->addMenu(Text(Design::HelpMenuCaption));
+  QAction *about = help->addAction(Text(Design::AboutCaption), this, &TFormMain::About1Click);
   about->setObjectName(QStringLiteral("About1"));
 }
 
 void TFormMain::CreateControls() {
-  GroupBoxContainer = new QGroupBox(QStringLiteral(" Options: "), this);
+  GroupBoxContainer = new QGroupBox(Text(Design::GroupBoxCaption), this);
   GroupBoxContainer->setObjectName(QStringLiteral("GroupBoxContainer"));
   // Fusion draws a group box's frame so faintly that the caption reads as a
   // stray bold label. The box alone (a widget's style does not pass to its
@@ -143,20 +143,20 @@ void TFormMain::CreateControls() {
     if (framed) GroupBoxContainer->setStyle(framed);
   }
   setCentralWidget(GroupBoxContainer);
-  const QSize boxDesign(DesignClientWidth, DesignClientHeight - StatusBarHeight);
+  const QSize boxDesign(Design::GroupBoxWidth, Design::GroupBoxHeight);
   auto *boxLayout = new TAnchorLayout(GroupBoxContainer, boxDesign);
   GroupBoxContainer->resize(boxDesign);
 
   // The command panel: folder tool bar, status, progress, option tool bar.
   PanelCommandsContainer = new QWidget(GroupBoxContainer);
   PanelCommandsContainer->setObjectName(QStringLiteral("PanelCommandsContainer"));
-  const QSize commandsDesign(724, 42);
+  const QSize commandsDesign(Design::CommandsPanel.Width, Design::CommandsPanel.Height);
   PanelCommandsContainer->resize(commandsDesign);
   auto *commandsLayout = new TAnchorLayout(PanelCommandsContainer, commandsDesign);
-  boxLayout->Place(PanelCommandsContainer, QRect(QPoint(8, 16), commandsDesign), akLeft | akTop | akRight);
+  boxLayout->Place(PanelCommandsContainer, Rect(Design::CommandsPanel), akLeft | akTop | akRight);
 
-  for (const char *name : {"_FOLDER", "_FOLDER_REMOVE", "_X", "_RECOURSE", "_UNICODE", "_TEST_MODE", "_UTF8"}) {
-    const QIcon icon = LoadResourceIcon(QString::fromLatin1(name));
+  for (const std::u16string_view name : Design::ToolButtonIcons) {
+    const QIcon icon = LoadResourceIcon(Text(name));
     if (icon.isNull()) break;  // a missing icon ends the list
     ImageListButtons_.push_back(icon);
   }
@@ -166,61 +166,52 @@ void TFormMain::CreateControls() {
 
   ToolBarCommandsFolder = new QToolBar(PanelCommandsContainer);
   ToolBarCommandsFolder->setObjectName(QStringLiteral("ToolBarCommandsFolder"));
-  ToolBarCommandsFolder->setIconSize(QSize(32, 32));
+  ToolBarCommandsFolder->setIconSize(QSize(Design::ToolIconSize, Design::ToolIconSize));
   ToolBarCommandsFolder->setMovable(false);
-  ToolButtonFoldersAdd = MakeToolButton(ToolBarCommandsFolder, "ToolButtonFoldersAdd", buttonImage(0),
-                                        QStringLiteral("Add a folder to the folder processing list..."));
-  ToolBarCommandsFolder->addSeparator();
-  ToolButtonFoldersRemove =
-      MakeToolButton(ToolBarCommandsFolder, "ToolButtonFoldersRemove", buttonImage(1),
-                     QStringLiteral("Remove the selected folder from the folder processing list."));
-  ToolBarCommandsFolder->addSeparator();
-  ToolButtonFoldersClear = MakeToolButton(ToolBarCommandsFolder, "ToolButtonFoldersClear", buttonImage(2),
-                                          QStringLiteral("Clear the folder processing list."));
-  ToolBarCommandsFolder->addSeparator();
+  QToolButton *folderButtons[std::size(Design::FolderButtons)] = {};
+  for (size_t n = 0; n < std::size(Design::FolderButtons); ++n) {
+    const Design::TToolButton &design = Design::FolderButtons[n];
+    folderButtons[n] = MakeToolButton(ToolBarCommandsFolder, design, buttonImage(size_t(design.Image)), false);
+    ToolBarCommandsFolder->addSeparator();
+  }
+  ToolButtonFoldersAdd = folderButtons[0];
+  ToolButtonFoldersRemove = folderButtons[1];
+  ToolButtonFoldersClear = folderButtons[2];
   const int folderBarWidth = ToolBarCommandsFolder->sizeHint().width();
-  commandsLayout->Place(ToolBarCommandsFolder, QRect(0, 0, folderBarWidth, 42), akLeft | akTop);
+  commandsLayout->Place(ToolBarCommandsFolder, QRect(0, 0, folderBarWidth, Design::ToolBarHeight), akLeft | akTop);
 
-  LabelStatus = new QLabel(QStringLiteral("Ready."), PanelCommandsContainer);
+  LabelStatus = new QLabel(Text(Design::StatusReady), PanelCommandsContainer);
   LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
   LabelStatus->setFont(WindowFont(false));
   // Plain text: a status may be a folder path, and a path such as
   // "<b>x</b>" is a name, not markup.
   LabelStatus->setTextFormat(Qt::PlainText);
-  const QRect statusDesign(148, 24, 428, 17);
+  const QRect statusDesign = Rect(Design::StatusLabel);
   commandsLayout->Place(LabelStatus, statusDesign, akLeft | akTop | akRight);
 
   ProgressBar = new QProgressBar(PanelCommandsContainer);
   ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
   ProgressBar->setTextVisible(false);
   ProgressBar->setRange(0, 100);
-  commandsLayout->Place(ProgressBar, QRect(240, 5, 243, 16), akTop);
+  commandsLayout->Place(ProgressBar, Rect(Design::ProgressBar), akTop);
 
   ToolBarCommandsOptions = new QToolBar(PanelCommandsContainer);
   ToolBarCommandsOptions->setObjectName(QStringLiteral("ToolBarCommandsOptions"));
-  ToolBarCommandsOptions->setIconSize(QSize(32, 32));
+  ToolBarCommandsOptions->setIconSize(QSize(Design::ToolIconSize, Design::ToolIconSize));
   ToolBarCommandsOptions->setMovable(false);
-  // The toggle for UTF-8 sequences comes first: the bar grows to the left,
-  // so the three buttons of old keep their places at the right.
-  ToolBarCommandsOptions->addSeparator();
-  ToolButtonUtf8 = MakeToolButton(ToolBarCommandsOptions, "ToolButtonUtf8", buttonImage(6),
-                                  QStringLiteral("Decode UTF-8 sequences: \"Caf%C3%A9\" becomes \"Caf\u00E9\"."), true);
-  ToolBarCommandsOptions->addSeparator();
-  ToolButtonRecourse = MakeToolButton(ToolBarCommandsOptions, "ToolButtonRecourse", buttonImage(3),
-                                      QStringLiteral("Recourse into subfolders too."), true);
-  ToolBarCommandsOptions->addSeparator();
-  ToolButtonUnicode = MakeToolButton(
-      ToolBarCommandsOptions, "ToolButtonUnicode", buttonImage(4),
-      QStringLiteral("Set to disabled if you want to convert \"o\" as \"\u00F6\", \"\u00E1\" as \"a\", etc... "
-                     "(without unicode characters)."),
-      true);
-  ToolBarCommandsOptions->addSeparator();
-  ToolButtonModeTest =
-      MakeToolButton(ToolBarCommandsOptions, "ToolButtonModeTest", buttonImage(5),
-                     QStringLiteral("Only look up URL encoded file names. No change is made to the filenames."), true);
-  ToolButtonRecourse->setChecked(true);
+  QToolButton *optionButtons[std::size(Design::OptionButtons)] = {};
+  for (size_t n = 0; n < std::size(Design::OptionButtons); ++n) {
+    const Design::TToolButton &design = Design::OptionButtons[n];
+    ToolBarCommandsOptions->addSeparator();
+    optionButtons[n] = MakeToolButton(ToolBarCommandsOptions, design, buttonImage(size_t(design.Image)), true);
+  }
+  ToolButtonUtf8 = optionButtons[Design::obUtf8];
+  ToolButtonRecourse = optionButtons[Design::obRecourse];
+  ToolButtonUnicode = optionButtons[Design::obUnicode];
+  ToolButtonModeTest = optionButtons[Design::obModeTest];
   const int optionsBarWidth = ToolBarCommandsOptions->sizeHint().width();
-  commandsLayout->Place(ToolBarCommandsOptions, QRect(commandsDesign.width() - optionsBarWidth, 0, optionsBarWidth, 42),
+  commandsLayout->Place(ToolBarCommandsOptions,
+                        QRect(commandsDesign.width() - optionsBarWidth, 0, optionsBarWidth, Design::ToolBarHeight),
                         akTop | akRight);
   // With four toggles the bar reaches over the right end of the status
   // label, and at the narrowest widths over the progress bar's design place.
@@ -234,11 +225,11 @@ void TFormMain::CreateControls() {
   // The views: folder list over the log, with a splitter between them.
   PanelContainer = new QWidget(GroupBoxContainer);
   PanelContainer->setObjectName(QStringLiteral("PanelContainer"));
-  const QSize viewsDesign(725, 354);
-  boxLayout->Place(PanelContainer, QRect(QPoint(8, 64), viewsDesign), akLeft | akTop | akRight | akBottom);
+  const QSize viewsDesign(Design::ViewsPanel.Width, Design::ViewsPanel.Height);
+  boxLayout->Place(PanelContainer, Rect(Design::ViewsPanel), akLeft | akTop | akRight | akBottom);
   Splitter = new QSplitter(Qt::Vertical, PanelContainer);
   Splitter->setObjectName(QStringLiteral("Splitter"));
-  Splitter->setHandleWidth(3);
+  Splitter->setHandleWidth(Design::SplitterHeight);
   Splitter->setChildrenCollapsible(false);
   Splitter->setOpaqueResize(true);
   auto *viewsLayout = new TAnchorLayout(PanelContainer, viewsDesign);
@@ -246,11 +237,10 @@ void TFormMain::CreateControls() {
   viewsLayout->Place(Splitter, QRect(QPoint(0, 0), viewsDesign), akLeft | akTop | akRight | akBottom);
 
   Folders = MakeView(Splitter, "Folders");
-  Folders->setMinimumHeight(FolderViewMinimumHeight);
-  FolderModel_ = new TFolderListModel({QString::fromStdU16String(std::u16string(kestrin::FolderColumnTitle))}, this);
+  Folders->setMinimumHeight(Design::FolderViewMinimumHeight);
+  FolderModel_ = new TFolderListModel(FolderList_, Text(kestrin::FolderColumnTitle), this);
   FolderModel_->OnGetText = &TFormMain::FoldersGetText;
   FolderModel_->OnGetImageIndex = &TFormMain::MyTreeGetImageIndex;
-  FolderModel_->OnFreeNode = &TFormMain::MyTreeFreeNode;
   FolderModel_->Images = [this](int index) { return SystemIcons_.Icon(index); };
   Folders->setModel(FolderModel_);
   // The single column is always as wide as the view: a fixed start width
@@ -259,10 +249,9 @@ void TFormMain::CreateControls() {
   Folders->installEventFilter(this);
 
   VirtualStringTreeLog = MakeView(Splitter, "VirtualStringTreeLog");
-  VirtualStringTreeLog->setMinimumHeight(LogViewMinimumHeight);
+  VirtualStringTreeLog->setMinimumHeight(Design::LogViewMinimumHeight);
   QStringList logColumns;
-  for (const std::u16string_view title : kestrin::LogColumnTitles)
-    logColumns << QString::fromStdU16String(std::u16string(title));
+  for (const std::u16string_view title : kestrin::LogColumnTitles) logColumns << Text(title);
   LogModel_ = new TLogModel(logColumns, this);
   LogModel_->OnGetText = &TFormMain::VirtualStringTreeLogGetText;
   LogModel_->OnGetImageIndex = &TFormMain::VirtualStringTreeLogGetImageIndex;
@@ -280,45 +269,46 @@ void TFormMain::CreateControls() {
 
   Splitter->setStretchFactor(0, 0);
   Splitter->setStretchFactor(1, 1);
-  Splitter->setSizes({FolderViewDesignHeight, viewsDesign.height() - FolderViewDesignHeight - 3});
+  Splitter->setSizes(
+      {Design::FolderViewHeight, viewsDesign.height() - Design::FolderViewHeight - Design::SplitterHeight});
 
   PopupMenuFolders = new QMenu(this);
   PopupMenuFolders->setObjectName(QStringLiteral("PopupMenuFolders"));
-  PopupMenuFolders->addAction(QStringLiteral("Remove This Folder"), this, &TFormMain::ButtonRemoveFolderClick)
+  PopupMenuFolders->addAction(Text(kestrin::RemoveThisFolderCaption), this, &TFormMain::ButtonRemoveFolderClick)
       ->setObjectName(QStringLiteral("RemoveThisFolder1"));
   PopupMenuFolders->addSeparator();
-  PopupMenuFolders->addAction(QStringLiteral("Clear The List"), this, &TFormMain::CleartheList1Click)
+  PopupMenuFolders->addAction(Text(kestrin::ClearTheListCaption), this, &TFormMain::CleartheList1Click)
       ->setObjectName(QStringLiteral("CleartheList1"));
   connect(Folders, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &at) { PopupMenuFolders->popup(Folders->viewport()->mapToGlobal(at)); });
 
   PopupMenuLog = new QMenu(this);
   PopupMenuLog->setObjectName(QStringLiteral("PopupMenuLog"));
-  PopupMenuLog->addAction(QStringLiteral("Undo/Do This Rename"), this, &TFormMain::Undothisrename1Click)
+  PopupMenuLog->addAction(Text(kestrin::UndoDoThisRenameCaption), this, &TFormMain::Undothisrename1Click)
       ->setObjectName(QStringLiteral("Undothisrename1"));
-  QAction *undoAll = PopupMenuLog->addAction(QString::fromUtf16(kestrin::UndoAllCaption.data(),
-                                                                 kestrin::UndoAllCaption.size()),
-                                             this, &TFormMain::UndoAll1Click);
+  QAction *undoAll = PopupMenuLog->addAction(Text(kestrin::UndoAllCaption), this, &TFormMain::UndoAll1Click);
   undoAll->setObjectName(QStringLiteral("UndoAll1"));
   undoAll->setEnabled(false);  // until a run log is loaded
   PopupMenuLog->addSeparator();
-  PopupMenuLog->addAction(QStringLiteral("Clear The Log"), this, &TFormMain::ClearClick)
+  PopupMenuLog->addAction(Text(kestrin::ClearTheLogCaption), this, &TFormMain::ClearClick)
       ->setObjectName(QStringLiteral("Clear"));
   connect(VirtualStringTreeLog, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
     PopupMenuLog->popup(VirtualStringTreeLog->viewport()->mapToGlobal(at));
   });
 
   // The run buttons keep their distance to the lower right corner.
-  ButtonProcess = MakeButton(GroupBoxContainer, "ButtonProcess", QStringLiteral("Start"),
-                             QStringLiteral("Process the files in the folders listed!"));
-  ButtonStop = MakeButton(GroupBoxContainer, "ButtonStop", QStringLiteral("Stop"),
-                          QStringLiteral("Stop the current process!"));
-  ButtonClose = MakeButton(GroupBoxContainer, "ButtonClose", QStringLiteral("Exit"),
-                           QStringLiteral("Exit application."));
+  QPushButton *pushButtons[std::size(Design::PushButtons)] = {};
+  for (size_t n = 0; n < std::size(Design::PushButtons); ++n) {
+    const Design::TPushButton &design = Design::PushButtons[n];
+    pushButtons[n] = MakeButton(GroupBoxContainer, design);
+    boxLayout->Place(pushButtons[n],
+                     QRect(design.Left, Design::PushButtonTop, Design::PushButtonWidth, Design::PushButtonHeight),
+                     akRight | akBottom);
+  }
+  ButtonProcess = pushButtons[Design::pbProcess];
+  ButtonStop = pushButtons[Design::pbStop];
+  ButtonClose = pushButtons[Design::pbClose];
   ButtonStop->setEnabled(false);
-  boxLayout->Place(ButtonProcess, QRect(496, 422, 75, 25), akRight | akBottom);
-  boxLayout->Place(ButtonStop, QRect(577, 422, 75, 25), akRight | akBottom);
-  boxLayout->Place(ButtonClose, QRect(658, 422, 75, 25), akRight | akBottom);
   connect(ButtonProcess, &QPushButton::clicked, this, &TFormMain::ButtonProcessClick);
   connect(ButtonStop, &QPushButton::clicked, this, &TFormMain::ButtonStopClick);
   connect(ButtonClose, &QPushButton::clicked, this, &TFormMain::ButtonCloseClick);
@@ -328,7 +318,7 @@ void TFormMain::CreateControls() {
 
   QStatusBar *bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar"));
-  bar->setFixedHeight(StatusBarHeight);
+  bar->setFixedHeight(Design::StatusBarHeight);
   bar->setFont(WindowFont(false));
   StatusBarPanel0 = new QLabel(bar);
   StatusBarPanel0->setObjectName(QStringLiteral("StatusBarPanel0"));
@@ -339,11 +329,11 @@ void TFormMain::CreateControls() {
   VantrelDialog = new TVantrelDialog(this);
   VantrelDialog->setObjectName(QStringLiteral("VantrelDialog"));
   VantrelDialog->DialogType = vdtFolderDialog;
-  VantrelDialog->SetFilterIndex(0);
+  VantrelDialog->SetFilterIndex(Design::PickerFilterIndex);
   VantrelDialog->Options = 0;
   VantrelDialog->OptionsEx = 0;
-  VantrelDialog->MaxFiles = 10;
-  VantrelDialog->SetDialogGUID(QStringLiteral("{A27B069B-E607-4E52-8013-6134F3EB3EC4}"));
+  VantrelDialog->MaxFiles = Design::PickerMaxFiles;
+  VantrelDialog->SetDialogGUID(Design::PickerGUID);
 
   FormAbout = new TFormAbout(this);
   FormAbout->setObjectName(QStringLiteral("FormAbout"));
@@ -352,8 +342,8 @@ void TFormMain::CreateControls() {
 }
 
 void TFormMain::FormCreate() {
-  for (const char *name : {"_OK", "_WARNING", "_X"}) {
-    const QIcon icon = LoadResourceIcon(QString::fromLatin1(name));
+  for (const std::u16string_view name : Design::LogIcons) {
+    const QIcon icon = LoadResourceIcon(Text(name));
     if (icon.isNull()) break;  // a missing icon ends the list
     ImageListLog_.push_back(icon);
   }
@@ -367,7 +357,9 @@ void TFormMain::resizeEvent(QResizeEvent *event) {
   FormResize();
 }
 
-void TFormMain::FormResize() { StatusBarPanel0->setFixedWidth(std::max(0, statusBar()->width() - StatusPanelShortfall)); }
+void TFormMain::FormResize() {
+  StatusBarPanel0->setFixedWidth(std::max(0, statusBar()->width() - Design::StatusPanelShortfall));
+}
 
 bool TFormMain::eventFilter(QObject *watched, QEvent *event) {
   if (watched == Folders && event->type() == QEvent::KeyPress) {
@@ -387,24 +379,13 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event) {
 
 // --- Folder list ---------------------------------------------------------
 
-bool TFormMain::AddFolder(const QString &path) {
-  if (kestrin::FolderPathFault(path.toStdU16String()) != kestrin::TFolderPathFault::None) return false;
-  for (const TFolderRecord &record : FolderModel_->Records())
-    if (record.Path == path) return true;
-  TFolderRecord record;
-  record.Path = path;
-  record.IconIndex = SystemIcons_.IconIndexOf(QString::fromStdU16String(kestrin::IconQueryPath(path.toStdU16String())));
-  FolderModel_->Append(std::move(record));
-  return true;
-}
+bool TFormMain::AddFolder(const QString &path) { return FolderList_.Add(path.toStdU16String()); }
 
-QString TFormMain::FoldersGetText(const TFolderRecord &record, int) { return record.Path; }
+QString TFormMain::FoldersGetText(const TFolderRecord &record, int) { return Text(record.Path); }
 
 int TFormMain::MyTreeGetImageIndex(const TFolderRecord &record, int column) {
   return column == 0 ? record.IconIndex : -1;
 }
-
-void TFormMain::MyTreeFreeNode(TFolderRecord &record) { record.Path = QString(); }
 
 std::vector<int> TFormMain::SelectedRows(QTreeView *view) const {
   std::vector<int> rows;
@@ -415,21 +396,15 @@ std::vector<int> TFormMain::SelectedRows(QTreeView *view) const {
 
 void TFormMain::ButtonAddDirClick() {
   if (!VantrelDialog->Execute()) return;
-  const QString path = VantrelDialog->Path();
-  // A name typed without a folder part leaves the path empty: the message
-  // names what was typed.
-  const QString chosen = path.isEmpty() ? VantrelDialog->FileName : path;
-  const kestrin::TFolderPathFault fault = kestrin::FolderPathFault(chosen.toStdU16String());
-  if (fault == kestrin::TFolderPathFault::None) {
-    AddFolder(path);
-  } else if (!chosen.isEmpty()) {
-    ShowStandardError(QString::fromStdU16String(kestrin::FolderRefusedMessage(chosen.toStdU16String(), fault)));
-  }
+  const std::u16string path = VantrelDialog->Path().toStdU16String();
+  const kestrin::TPickedFolder picked = kestrin::JudgePickedFolder(path, VantrelDialog->FileName.toStdU16String());
+  if (picked.Verdict == kestrin::TPickedFolder::Add) FolderList_.Add(path);
+  else if (picked.Verdict == kestrin::TPickedFolder::Refuse) ShowStandardError(Text(picked.Message));
 }
 
-void TFormMain::ButtonRemoveFolderClick() { FolderModel_->DeleteRows(SelectedRows(Folders)); }
+void TFormMain::ButtonRemoveFolderClick() { FolderList_.Remove(SelectedRows(Folders)); }
 
-void TFormMain::CleartheList1Click() { FolderModel_->Clear(); }
+void TFormMain::CleartheList1Click() { FolderList_.Clear(); }
 
 bool TFormMain::FoldersKeyDown(int key) {
   if (key != Qt::Key_Delete) return false;
@@ -487,7 +462,7 @@ void TFormMain::UndoAll1Click() {
     ShowStandardError(QString::fromStdU16String(*plan.Error));
     return;
   }
-  QMessageBox ask(QMessageBox::Question, QStringLiteral("Undo All"), QString::fromStdU16String(plan.Text),
+  QMessageBox ask(QMessageBox::Question, Text(kestrin::UndoAllCaption), Text(plan.Text),
                   QMessageBox::Yes | QMessageBox::No, this);
   ask.setObjectName(QStringLiteral("UndoAllDialog"));
   ask.setDefaultButton(QMessageBox::No);

@@ -19,7 +19,8 @@ class WindowFixture : public ::testing::Test {
   // A new window on the fixture's settings, shown (which reads them).
   TFormMain &OpenWindow(QString settingsFile = {}) {
     Form = std::make_unique<TFormMain>(
-        TKestrinPaths{settingsFile.isEmpty() ? SettingsFile() : settingsFile, LogFolder()});
+        TKestrinPaths{(settingsFile.isEmpty() ? SettingsFile() : settingsFile).toStdU16String(),
+                      LogFolder().toStdU16String()});
     Form->show();
     return *Form;
   }

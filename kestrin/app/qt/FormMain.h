@@ -8,9 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "FolderListRules.h"
-#include "FolderRecord.h"
+#include "CloseDuringRun.h"
+#include "FolderList.h"
+#include "FolderListModel.h"
 #include "RecordListModel.h"
+#include "SettingsSession.h"
 #include "SystemIconList.h"
 #include "UndoAll.h"
 #include "WindowRunHost.h"
@@ -30,35 +32,20 @@ class QTreeView;
 class TFormAbout;
 class TVantrelDialog;
 
-// Where the window keeps its files; empty fields mean "beside the program".
-struct TKestrinPaths {
-  QString SettingsFile;  // the settings file (default: the program's path with ".ini")
-  QString LogFolder;     // the run log folder (default: "Logs/" beside the program)
-};
-
-namespace kestrin {
-class TIniDocument;
-}
-
 class TFormMain : public QMainWindow, private kestrin::TWindowRunHost {
   Q_OBJECT
 
  public:
-  // The window's place at design, its frame's upper left corner.
-  static constexpr int DesignLeft = 303, DesignTop = 257;
-
   explicit TFormMain(TKestrinPaths paths = {}, QWidget *parent = nullptr);
   ~TFormMain() override;
 
-  using TFolderListModel = TRecordListModel<TFolderRecord>;
   using TLogModel = TRecordListModel<kestrin::TLogRecord>;
 
-  // Adds one folder to the list unless that exact path is listed already.
-  // A path the folder-list rules refuse (not a full path, a control
-  // character, too long) is never listed; returns false for such a path.
+  // Adds one folder to the list unless that exact path is listed already
+  // (TFolderList::Add); false for a path the list refuses.
   bool AddFolder(const QString &path);
 
-  QString SettingsFileName() const { return SettingsFile_; }
+  QString SettingsFileName() const { return QString::fromStdU16String(Session_.FileName()); }
   using TWindowRunHost::Running;
   using TWindowRunHost::StopRequested;
   const kestrin::RenameEngine &Engine() const { return Engine_; }
@@ -129,24 +116,17 @@ class TFormMain : public QMainWindow, private kestrin::TWindowRunHost {
   bool FoldersKeyDown(int key);
   static QString FoldersGetText(const TFolderRecord &record, int column);
   static int MyTreeGetImageIndex(const TFolderRecord &record, int column);
-  static void MyTreeFreeNode(TFolderRecord &record);
   static QString VirtualStringTreeLogGetText(const kestrin::TLogRecord &record, int column);
   static int VirtualStringTreeLogGetImageIndex(const kestrin::TLogRecord &record, int column);
   static void VirtualStringTreeLogFreeNode(kestrin::TLogRecord &record);
 
   std::vector<int> SelectedRows(QTreeView *view) const;
   void ShowStandardError(const QString &text);
-  void ShowRefusedSettingsFolders(const QStringList &messages);
   // The work area the saved frame is brought onto when the window is shown.
   static kestrin::TScreenRect WorkAreaFor(int left, int top, int width, int height);
 
   // The run's host.
-  size_t FolderCount() override;
-  std::u16string FolderAt(size_t index) override;
-  bool RecurseSubfolders() override;
-  bool UseUnicodeCharacters() override;
-  bool TestModeOnly() override;
-  bool DecodeUtf8Sequences() override;
+  bool OptionDown(kestrin::MainWindowDesign::TOptionButton button) const override;
   void RunStarting() override;
   void RunEnded() override;
   void PumpMessages() override;
@@ -155,22 +135,19 @@ class TFormMain : public QMainWindow, private kestrin::TWindowRunHost {
   int ProgressBarPixels() override;
   void AppendLogLines(std::vector<kestrin::TLogRecord> &lines) override;
 
-  QString SettingsFile_;
+  kestrin::TSettingsSession Session_;
   // The settings file as read when the window was shown; written back whole
   // when it closes.
-  std::unique_ptr<kestrin::TIniDocument> Settings_;
-  bool DecodeUtf8Listed_ = false;
-  // The settings' folder paths the list refused, written back at close.
-  std::vector<std::u16string> KeptFolders_;
+  std::unique_ptr<kestrin::TSettingsStore> Settings_;
   kestrin::RenameEngine Engine_;
+  kestrin::TFolderList FolderList_;
   TFolderListModel *FolderModel_ = nullptr;
   TLogModel *LogModel_ = nullptr;
   std::vector<QIcon> ImageListLog_;
   std::vector<QIcon> ImageListButtons_;
   TSystemIconList SystemIcons_;
   bool Shown_ = false;
-  bool CloseAfterRun_ = false;   // the window was closed during a run
-  bool ClosingAfterRun_ = false;  // that close is being carried out now
+  kestrin::TCloseDuringRun CloseDuringRun_;
   int LogViewWidth_ = -1;         // for the first column's share of width changes
   void SetStatusOpaque(bool opaque);
 };

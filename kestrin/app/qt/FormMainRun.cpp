@@ -15,12 +15,9 @@
 void TFormMain::ButtonProcessClick() {
   const std::optional<std::u16string> error = RunFromStartButton();
   if (error) ShowStandardError(QString::fromStdU16String(*error));
-  if (CloseAfterRun_ && !Running()) {
-    // The window was closed during the run: the settings were written then,
-    // and the program ends now that the run is over.
-    ClosingAfterRun_ = true;
-    close();
-  }
+  // A window closed during the run wrote its settings then, and closes now
+  // that the run is over.
+  if (CloseDuringRun_.RunReturned(Running())) close();
 }
 
 void TFormMain::RunStarting() {
@@ -58,17 +55,10 @@ void TFormMain::SetStatusOpaque(bool opaque) {
 
 void TFormMain::ButtonStopClick() { RequestStop(); }
 
-size_t TFormMain::FolderCount() { return static_cast<size_t>(FolderModel_->Count()); }
-
-std::u16string TFormMain::FolderAt(size_t index) {
-  if (index >= FolderCount()) return {};
-  return FolderModel_->Record(static_cast<int>(index)).Path.toStdU16String();
+bool TFormMain::OptionDown(kestrin::MainWindowDesign::TOptionButton button) const {
+  const QToolButton *const buttons[] = {ToolButtonUtf8, ToolButtonRecourse, ToolButtonUnicode, ToolButtonModeTest};
+  return buttons[button]->isChecked();
 }
-
-bool TFormMain::RecurseSubfolders() { return ToolButtonRecourse->isChecked(); }
-bool TFormMain::UseUnicodeCharacters() { return ToolButtonUnicode->isChecked(); }
-bool TFormMain::TestModeOnly() { return ToolButtonModeTest->isChecked(); }
-bool TFormMain::DecodeUtf8Sequences() { return ToolButtonUtf8->isChecked(); }
 
 void TFormMain::PumpMessages() { QCoreApplication::processEvents(); }
 

@@ -32,7 +32,7 @@ using FormMainTest = WindowFixture;
 
 QStringList ListedFolders(TFormMain &form) {
   QStringList paths;
-  for (const TFolderRecord &record : form.FolderList().Records()) paths << record.Path;
+  for (const TFolderRecord &record : form.FolderList().Records()) paths << QString::fromStdU16String(record.Path);
   return paths;
 }
 

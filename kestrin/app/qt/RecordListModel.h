@@ -1,6 +1,6 @@
 // A flat item model holding one record per line, in the manner of a virtual
 // string tree: the owner supplies callbacks for a line's text, its image
-// index and its release, and appends, deletes and clears lines.
+// index and its release, and appends and clears lines.
 //
 // Records sit in one vector, so appending is amortised constant time and
 // data() touches only the lines a view paints; 100,000 lines stay quick.
@@ -9,7 +9,6 @@
 #include <QAbstractItemModel>
 #include <QIcon>
 #include <QStringList>
-#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <vector>
@@ -57,23 +56,6 @@ class TRecordListModel : public QAbstractItemModel {
 
   // Tells the views that a line's text or icon changed.
   void LineChanged(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
-
-  // Deletes the given lines (any order, duplicates allowed).
-  void DeleteRows(std::vector<int> rows) {
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    // From the back, one contiguous run at a time, so earlier rows keep their numbers.
-    for (size_t end = rows.size(); end > 0;) {
-      size_t start = end - 1;
-      while (start > 0 && rows[start - 1] == rows[start] - 1) --start;
-      const int first = rows[start], last = rows[end - 1];
-      beginRemoveRows(QModelIndex(), first, last);
-      for (int row = first; row <= last; ++row) Release(Records_[static_cast<size_t>(row)]);
-      Records_.erase(Records_.begin() + first, Records_.begin() + last + 1);
-      endRemoveRows();
-      end = start;
-    }
-  }
 
   void Clear() {
     beginResetModel();

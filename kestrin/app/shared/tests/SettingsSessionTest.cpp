@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "MemorySettings.h"
+#include "CloseDuringRun.h"
+#include "SettingsSession.h"
+#include "platform/native_names.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kestrin::TSettingsSession;
+
+// A store over a settings file in memory, whose writes can be refused.
+class TMemoryStore : public kestrin::TSettingsStore {
+ public:
+  kestrin::test_support::TMemorySettings File;
+  bool Refuse = false;
+  int Writes = 0;
+  kestrin::TSettingsSource &Reader() override { return File; }
+  bool Write(const std::function<void(kestrin::TSettingsTarget &)> &write) override {
+    if (Refuse) return false;
+    ++Writes;
+    write(File);
+    return true;
+  }
+  std::optional<std::u16string> Value(std::u16string_view section, std::u16string_view key) {
+    bool cut = false;
+    return File.ReadValue(section, key, cut);
+  }
+};
+
+std::u16string Folder(std::u16string_view name) {
+#ifdef _WIN32
+  return u"C:\\" + std::u16string(name) + u"\\";
+#else
+  return u"/" + std::u16string(name) + u"/";
+#endif
+}
+
+class SettingsSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    Dir = fs::temp_directory_path() / (std::string("kestrin_session_") + test->name());
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+  std::u16string File(const fs::path &relative) const {
+    std::u16string path = (Dir / relative).u16string();
+    return path;
+  }
+  fs::path Dir;
+};
+
+TEST_F(SettingsSessionTest, ReadGivesTheFoldersToListAndOneTextForTheRefusedOnes) {
+  TMemoryStore store;
+  const std::u16string folders[] = {Folder(u"a"), u"relative/", Folder(u"b"), Folder(u"c\td")};
+  for (size_t n = 0; n < std::size(folders); ++n)
+    store.File.WriteValue(kestrin::FolderListSection, kestrin::FolderKey(n), folders[n]);
+  TSettingsSession session(File("kestrin.ini"));
+  const TSettingsSession::TShown shown = session.Read(store, {});
+  EXPECT_EQ(shown.Folders, (std::vector<std::u16string>{Folder(u"a"), Folder(u"b")}));
+  ASSERT_TRUE(shown.RefusedFolders);
+  EXPECT_EQ(*shown.RefusedFolders,
+            kestrin::FolderRefusedMessage(u"relative/", kestrin::TFolderPathFault::NotAFullPath) +
+                std::u16string(kestrin::MessageLineBreak) +
+                kestrin::FolderRefusedMessage(Folder(u"c\td"), kestrin::TFolderPathFault::ControlCharacter));
+
+  // At close the refused paths are written back after the listed ones.
+  kestrin::TFolderList list;
+  for (const std::u16string &path : shown.Folders) list.Add(path);
+  list.Add(Folder(u"e"));
+  EXPECT_FALSE(session.Write(store, shown.Settings, list));
+  const std::u16string expected[] = {Folder(u"a"), Folder(u"b"), Folder(u"e"), u"relative/", Folder(u"c\td")};
+  for (size_t n = 0; n < std::size(expected); ++n)
+    EXPECT_EQ(store.Value(kestrin::FolderListSection, kestrin::FolderKey(n)), expected[n]) << n;
+  EXPECT_FALSE(store.Value(kestrin::FolderListSection, kestrin::FolderKey(std::size(expected))));
+}
+
+TEST_F(SettingsSessionTest, ReadWithNothingRefusedHasNoErrorText) {
+  TMemoryStore store;
+  store.File.WriteValue(kestrin::FolderListSection, kestrin::FolderKey(0), Folder(u"a"));
+  EXPECT_FALSE(TSettingsSession(File("kestrin.ini")).Read(store, {}).RefusedFolders);
+}
+
+TEST_F(SettingsSessionTest, WriteCreatesTheSettingsFolderFirst) {
+  TMemoryStore store;
+  TSettingsSession session(File(fs::path("config") / "kestrin" / "kestrin.ini"));
+  session.Read(store, {});
+  EXPECT_FALSE(session.Write(store, {}, kestrin::TFolderList()));
+  EXPECT_TRUE(fs::is_directory(Dir / "config" / "kestrin"));
+  EXPECT_EQ(store.Writes, 1);
+}
+
+TEST_F(SettingsSessionTest, AFailedWriteGivesTheErrorTextAndKeepsTheUtf8KeyUnwritten) {
+  TMemoryStore store;
+  const std::u16string file = File("kestrin.ini");
+  TSettingsSession session(file);
+  session.Read(store, {});
+  kestrin::TWindowSettings shown;
+  shown.DecodeUtf8Sequences = true;
+  store.Refuse = true;
+  EXPECT_EQ(session.Write(store, shown, kestrin::TFolderList()), u"Unable to write to " + file);
+  // The option switched off again before a close that can write: the key
+  // was never written, so it still stays out of the file.
+  store.Refuse = false;
+  shown.DecodeUtf8Sequences = false;
+  EXPECT_FALSE(session.Write(store, shown, kestrin::TFolderList()));
+  EXPECT_FALSE(store.Value(kestrin::SettingsSection, kestrin::DecodeUtf8Key));
+  // Once written, it is kept in the file.
+  shown.DecodeUtf8Sequences = true;
+  EXPECT_FALSE(session.Write(store, shown, kestrin::TFolderList()));
+  shown.DecodeUtf8Sequences = false;
+  EXPECT_FALSE(session.Write(store, shown, kestrin::TFolderList()));
+  EXPECT_TRUE(store.Value(kestrin::SettingsSection, kestrin::DecodeUtf8Key));
+}
+
+TEST(CloseDuringRunTest, ACloseDuringARunWaitsForItsEndAndWritesTheSettingsOnce) {
+  struct Step {
+    const char *What;
+    bool Running;
+    bool Expected;  // the call's result
+    bool SettingsDue;  // afterwards
+  };
+  kestrin::TCloseDuringRun close;
+  EXPECT_FALSE(close.RunReturned(false));  // no close asked for: the window stays
+  const Step steps[] = {
+      {"close", true, false, true},          // during the run: wait
+      {"run returned", true, false, true},   // a nested run returned; the first one still walks
+      {"run returned", false, true, false},  // the run is over: close now, settings already written
+      {"close", false, true, false},
+  };
+  for (const Step &step : steps) {
+    const bool result = std::string(step.What) == "close" ? close.CloseRequested(step.Running)
+                                                           : close.RunReturned(step.Running);
+    EXPECT_EQ(result, step.Expected) << step.What;
+    EXPECT_EQ(close.SettingsDue(), step.SettingsDue) << step.What;
+  }
+}
+
+TEST(CloseDuringRunTest, ACloseWhileIdleClosesAtOnce) {
+  kestrin::TCloseDuringRun close;
+  EXPECT_TRUE(close.SettingsDue());
+  EXPECT_TRUE(close.CloseRequested(false));
+  EXPECT_FALSE(close.RunReturned(false));
+}
+
+}  // namespace
