@@ -32,16 +32,16 @@ const TFrameRecord &TFrameIndex::At(uint32_t index) const {
 
 void TFrameIndex::SetBodySource(BodySource source) {
   source_ = std::move(source);
+  readSkipped_ = &TFrameIndex::ReadAllSkipped;
   mayHoldSkipped_ = true;
 }
 
-void TFrameIndex::ReadSkippedBodies() const {
-  if (!mayHoldSkipped_) return;
-  std::span<TFrameRecord> frames = std::span<TFrameRecord>(items_).subspan(first_);
+void TFrameIndex::ReadAllSkipped(const TFrameIndex &index) {
+  std::span<TFrameRecord> frames = std::span<TFrameRecord>(index.items_).subspan(index.first_);
   bool skipped = false;
   for (const TFrameRecord &frame : frames) skipped = skipped || frame.BodyInFile();
-  if (skipped) sondral::ReadSkippedBodies(source_, frames);
-  mayHoldSkipped_ = false;
+  if (skipped) sondral::ReadSkippedBodies(index.source_, frames);
+  index.mayHoldSkipped_ = false;
 }
 
 uint32_t TFrameIndex::Append(TFrameRecord frame) {

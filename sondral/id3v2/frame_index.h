@@ -51,7 +51,9 @@ class TFrameIndex {
   void SetBodySource(BodySource source);
   // Reads every body still in the file, opening it once. Throws
   // BodyUnavailable, keeping what it could not read in the file.
-  void ReadSkippedBodies() const;
+  void ReadSkippedBodies() const {
+    if (mayHoldSkipped_) readSkipped_(*this);
+  }
 
   // Appends a frame and returns its index (the new Count()).
   uint32_t Append(TFrameRecord frame);
@@ -76,6 +78,11 @@ class TFrameIndex {
   BodySource source_;
   // Set with the source; cleared once no frame waits for its body.
   mutable bool mayHoldSkipped_ = false;
+  // The reader behind ReadSkippedBodies(), set with the source: reached
+  // through this pointer, it links into code that inlines Items() outside
+  // the library (tests that look into a handle's tag) as well.
+  void (*readSkipped_)(const TFrameIndex &) = nullptr;
+  static void ReadAllSkipped(const TFrameIndex &index);
 };
 
 template <class Predicate>
