@@ -268,6 +268,19 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_Load(SondralHandle tag, const char *fileN
    handle, stream variable or stream gives 0x0100. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_LoadFromStream(SondralHandle tag, SondralStream **stream,
                                                      int64_t start);
+/* Large frames (16 KiB and more: pictures, mostly) of a tag that ID3v2_Load
+   read from a file stay in the file until a call needs their bytes: the
+   picture exports, ID3v2_GetFrameData(P), ID3v2_SetFrameData(P), the frame
+   conversions, ID3v2_Save and ID3v2_Kill read them then, opening the file
+   by its name again as a load does. The IDs, sizes and flags of all frames
+   and the content of the small ones (texts, comments) are in memory at
+   once. Such a late read takes the file as it was loaded only: once it has
+   changed (rewritten, cut, grown, replaced, removed; by another handle or
+   program), the call fails as on a file that cannot be read and changes
+   nothing, neither the tag object nor any file: ID3v2_Save answers 0x0300
+   (0x0100 when the file cannot be opened) and ID3v2_Kill 5 (1). Save the
+   ID3v2 tag before changing the file in other ways (its ID3v1 tag, for
+   instance), or load it again afterwards. A stream load reads everything. */
 
 /* ========================================================================
   ID3v2 saving and removal (ordinals 35, 31, 30)

@@ -16,6 +16,7 @@ namespace sondral::content {
 inline void ReplaceFrameContent(TFrameRecord &frame, std::vector<uint8_t> bytes) {
   frame.DataFlags.Format = 0;
   frame.Data = std::move(bytes);
+  frame.InFile = {};  // a body still in the file is not wanted any more
 }
 
 }  // namespace sondral::content

@@ -55,6 +55,14 @@ struct TFrameRecord {
   // bytes (decompressed size / data length indicator, encryption method,
   // group symbol).
   std::vector<uint8_t> Data;
+  // Where the body of a large frame lies in the file it was loaded from,
+  // while the load has left it there (skipped_bodies.h); Data is then empty
+  // and the frame list reads the body in when the frame is asked for.
+  struct FileBody {
+    uint64_t offset = 0;
+    uint32_t size = 0;  // 0: the body is in Data
+  } InFile;
+  bool BodyInFile() const { return InFile.size != 0; }
   // What reads learnt about compressed Data without keeping it inflated,
   // known by the data's size, recorded length and CRC-32: that it could not
   // be inflated with the budget then left (damaged, or too large), or its

@@ -76,7 +76,7 @@ template <class Matches>
 uint8_t FindDescribedFrame(Tid3v2tag &tag, std::string_view id, uint32_t descriptionOffset,
                            Matches matches, DescribedFrame &found) {
   for (uint32_t index = 1; index <= tag.Frames.Count(); ++index) {
-    if (tag.Frame(index).ID != id) continue;
+    if (tag.PeekFrame(index).ID != id) continue;
     DescribedFrame frame;
     uint8_t result = ReadDescription(tag, index, descriptionOffset, frame);
     if (result != kContentOk) return result;
@@ -182,11 +182,11 @@ uint8_t Tid3v2tag::SetComment(const COMM &record, const std::string &description
       DeleteFrame(found.index);
       return kContentDeleted;
     }
-    content::ReplaceFrameContent(Frame(found.index), CommentBytes(record));
+    content::ReplaceFrameContent(PeekFrame(found.index), CommentBytes(record));
     return kContentOk;
   }
   uint32_t index = AddFrame("COMM");
-  content::ReplaceFrameContent(Frame(index), CommentBytes(record));
+  content::ReplaceFrameContent(PeekFrame(index), CommentBytes(record));
   return kContentOk;
 }
 
@@ -213,7 +213,7 @@ uint8_t Tid3v2tag::SetUserLink(const WXXX &record, const std::string &descriptio
   if (result != kContentOk && result != kContentNoMatch) return result;
   if (!WritableEncoding(record.Encoding)) return kContentBadEncoding;
   uint32_t index = result == kContentOk ? found.index : AddFrame("WXXX");
-  content::ReplaceFrameContent(Frame(index), UserLinkBytes(record));
+  content::ReplaceFrameContent(PeekFrame(index), UserLinkBytes(record));
   return kContentOk;
 }
 

@@ -11,12 +11,26 @@
 namespace sondral {
 namespace R = FrameDataResult;
 
+namespace {
+// The frame's body for a conversion, or null when a body that the load left
+// in the file cannot be read any more: the conversion then fails and the
+// frame stays as it is.
+std::vector<uint8_t> *BodyOf(Tid3v2tag &tag, uint32_t index) {
+  try {
+    return &tag.Frame(index).Data;
+  } catch (const BodyUnavailable &) {
+    return nullptr;
+  }
+}
+}  // namespace
+
 int Tid3v2tag::CompressFrameData(uint32_t index, uint8_t levelIndex) {
-  TFrameRecord &frame = Frame(index);
+  TFrameRecord &frame = PeekFrame(index);
   const TFrameFlags &held = frame.DataFlags;
   if (held.HasFormat(FrameFormat::Unsynchronisation)) return R::Unsynchronised;
   if (held.HasFormat(FrameFormat::Encryption)) return R::Encrypted;
   if (held.HasFormat(FrameFormat::Compression)) return R::NothingToDo;
+  if (!BodyOf(*this, index)) return R::Failed;
 
   std::vector<uint8_t> packed;
   try {
@@ -33,11 +47,12 @@ int Tid3v2tag::CompressFrameData(uint32_t index, uint8_t levelIndex) {
 }
 
 int Tid3v2tag::DecompressFrameData(uint32_t index, uint64_t ceiling) {
-  TFrameRecord &frame = Frame(index);
+  TFrameRecord &frame = PeekFrame(index);
   const TFrameFlags &held = frame.DataFlags;
   if (held.HasFormat(FrameFormat::Unsynchronisation)) return R::Unsynchronised;
   if (held.HasFormat(FrameFormat::Encryption)) return R::Encrypted;
   if (!held.HasFormat(FrameFormat::Compression)) return R::NothingToDo;
+  if (!BodyOf(*this, index)) return R::Failed;
 
   std::vector<uint8_t> plain;
   try {
@@ -57,8 +72,9 @@ int Tid3v2tag::DecompressFrameData(uint32_t index, uint64_t ceiling) {
 }
 
 int Tid3v2tag::UnsyncFrameData(uint32_t index) {
-  TFrameRecord &frame = Frame(index);
+  TFrameRecord &frame = PeekFrame(index);
   if (frame.DataFlags.HasFormat(FrameFormat::Unsynchronisation)) return R::NothingToDo;
+  if (!BodyOf(*this, index)) return R::Failed;
 
   uint32_t plainSize = static_cast<uint32_t>(frame.Data.size());
   try {
@@ -75,8 +91,9 @@ int Tid3v2tag::UnsyncFrameData(uint32_t index) {
 }
 
 int Tid3v2tag::ResyncFrameData(uint32_t index) {
-  TFrameRecord &frame = Frame(index);
+  TFrameRecord &frame = PeekFrame(index);
   if (!frame.DataFlags.HasFormat(FrameFormat::Unsynchronisation)) return R::NothingToDo;
+  if (!BodyOf(*this, index)) return R::Failed;
   ResyncBytes(frame.Data);  // only shrinks: cannot fail
   frame.DataFlags.SetFormat(FrameFormat::Unsynchronisation, false);
   return R::Done;

@@ -50,81 +50,82 @@ void Tid3v2tag::ClearFrames() {
 
 uint32_t Tid3v2tag::CountFramesOfID(std::string_view id) const {
   uint32_t count = 0;
-  for (const TFrameRecord &frame : Frames.Items())
+  for (const TFrameRecord &frame : Frames.PeekItems())
     if (frame.ID == id) ++count;
   return count;
 }
 
 uint32_t Tid3v2tag::FindFrame(std::string_view id) const {
-  auto items = Frames.Items();
+  auto items = Frames.PeekItems();
   for (size_t i = 0; i < items.size(); ++i)
     if (items[i].ID == id) return static_cast<uint32_t>(i + 1);
   return 0;
 }
 
-std::string Tid3v2tag::GetFrameID(uint32_t index) const { return Frame(index).ID; }
+std::string Tid3v2tag::GetFrameID(uint32_t index) const { return PeekFrame(index).ID; }
 
 uint32_t Tid3v2tag::GetFrameDataSize(uint32_t index) const {
-  return static_cast<uint32_t>(Frame(index).Data.size());
+  const TFrameRecord &frame = PeekFrame(index);
+  return frame.BodyInFile() ? frame.InFile.size : static_cast<uint32_t>(frame.Data.size());
 }
 
-uint32_t Tid3v2tag::GetDataLength(uint32_t index) const { return Frame(index).DataLength; }
-void Tid3v2tag::SetDataLength(uint32_t index, uint32_t value) { Frame(index).DataLength = value; }
+uint32_t Tid3v2tag::GetDataLength(uint32_t index) const { return PeekFrame(index).DataLength; }
+void Tid3v2tag::SetDataLength(uint32_t index, uint32_t value) { PeekFrame(index).DataLength = value; }
 
 uint8_t Tid3v2tag::GetEncryptionMethod(uint32_t index) const {
-  return Frame(index).EncryptionMethod;
+  return PeekFrame(index).EncryptionMethod;
 }
 void Tid3v2tag::SetEncryptionMethod(uint32_t index, uint8_t value) {
-  Frame(index).EncryptionMethod = value;
+  PeekFrame(index).EncryptionMethod = value;
 }
 
-uint8_t Tid3v2tag::GetGroupID(uint32_t index) const { return Frame(index).GroupID; }
-void Tid3v2tag::SetGroupID(uint32_t index, uint8_t value) { Frame(index).GroupID = value; }
+uint8_t Tid3v2tag::GetGroupID(uint32_t index) const { return PeekFrame(index).GroupID; }
+void Tid3v2tag::SetGroupID(uint32_t index, uint8_t value) { PeekFrame(index).GroupID = value; }
 
 uint8_t Tid3v2tag::GetFlagByte(uint32_t index, TFlagPair pair, unsigned byteNumber) const {
-  return ByteOf(PairOf(Frame(index), pair), byteNumber);
+  return ByteOf(PairOf(PeekFrame(index), pair), byteNumber);
 }
 
 void Tid3v2tag::SetFlagByte(uint32_t index, TFlagPair pair, unsigned byteNumber, uint8_t value) {
-  ByteOf(PairOf(Frame(index), pair), byteNumber) = value;
+  ByteOf(PairOf(PeekFrame(index), pair), byteNumber) = value;
 }
 
 bool Tid3v2tag::WriteTagAlterPreservation(uint32_t index) const {
-  return Frame(index).WriteFlags.HasStatus(FrameStatus::TagAlterPreservation);
+  return PeekFrame(index).WriteFlags.HasStatus(FrameStatus::TagAlterPreservation);
 }
 bool Tid3v2tag::WriteFileAlterPreservation(uint32_t index) const {
-  return Frame(index).WriteFlags.HasStatus(FrameStatus::FileAlterPreservation);
+  return PeekFrame(index).WriteFlags.HasStatus(FrameStatus::FileAlterPreservation);
 }
 bool Tid3v2tag::WriteReadOnly(uint32_t index) const {
-  return Frame(index).WriteFlags.HasStatus(FrameStatus::ReadOnly);
+  return PeekFrame(index).WriteFlags.HasStatus(FrameStatus::ReadOnly);
 }
 bool Tid3v2tag::WriteGrouping(uint32_t index) const {
-  return Frame(index).WriteFlags.HasFormat(FrameFormat::Grouping);
+  return PeekFrame(index).WriteFlags.HasFormat(FrameFormat::Grouping);
 }
 bool Tid3v2tag::WriteCompression(uint32_t index) const {
-  return Frame(index).WriteFlags.HasFormat(FrameFormat::Compression);
+  return PeekFrame(index).WriteFlags.HasFormat(FrameFormat::Compression);
 }
 bool Tid3v2tag::WriteEncryption(uint32_t index) const {
-  return Frame(index).WriteFlags.HasFormat(FrameFormat::Encryption);
+  return PeekFrame(index).WriteFlags.HasFormat(FrameFormat::Encryption);
 }
 bool Tid3v2tag::WriteUnsynchronisation(uint32_t index) const {
-  return Frame(index).WriteFlags.HasFormat(FrameFormat::Unsynchronisation);
+  return PeekFrame(index).WriteFlags.HasFormat(FrameFormat::Unsynchronisation);
 }
 bool Tid3v2tag::WriteDataLengthIndicator(uint32_t index) const {
-  return Frame(index).WriteFlags.HasFormat(FrameFormat::DataLengthIndicator);
+  return PeekFrame(index).WriteFlags.HasFormat(FrameFormat::DataLengthIndicator);
 }
 
 bool Tid3v2tag::DataGrouping(uint32_t index) const {
-  return Frame(index).DataFlags.HasFormat(FrameFormat::Grouping);
+  return PeekFrame(index).DataFlags.HasFormat(FrameFormat::Grouping);
 }
 bool Tid3v2tag::DataCompression(uint32_t index) const {
-  return Frame(index).DataFlags.HasFormat(FrameFormat::Compression);
+  return PeekFrame(index).DataFlags.HasFormat(FrameFormat::Compression);
 }
 bool Tid3v2tag::DataEncryption(uint32_t index) const {
-  return Frame(index).DataFlags.HasFormat(FrameFormat::Encryption);
+  return PeekFrame(index).DataFlags.HasFormat(FrameFormat::Encryption);
 }
 bool Tid3v2tag::DataUnsynchronisation(uint32_t index) const {
-  return Frame(index).DataFlags.HasFormat(FrameFormat::Unsynchronisation);
+  return PeekFrame(index).DataFlags.HasFormat(FrameFormat::Unsynchronisation);
 }
 
 }  // namespace sondral

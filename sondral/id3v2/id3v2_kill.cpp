@@ -38,6 +38,13 @@ uint8_t KillTagInFile(Tid3v2tag &tag) {
   tag.StatusText = "Re-positioning audio data";
   if (!FileExists(tag.FileName)) return kOpenFailed;
   if (FileIsProtected(tag.FileName)) return kProtected;
+  // The tag object keeps its frames for a later save, so the bodies its load
+  // left in the file come in before the file loses them.
+  try {
+    tag.Frames.ReadSkippedBodies();
+  } catch (const BodyUnavailable &unavailable) {
+    return unavailable.loadWord == 0x0100 ? kOpenFailed : kInOutError;
+  }
   std::unique_ptr<FileStream> file = OpenToRewrite(tag.FileName);
   if (!file) return kOpenFailed;
   try {

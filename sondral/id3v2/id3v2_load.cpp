@@ -11,6 +11,7 @@
 #include "id3v2_read_window.h"
 #include "id3v2/id3v2_tag.h"
 #include "id3v2_tag_header.h"
+#include "skipped_bodies.h"
 
 namespace sondral {
 
@@ -30,8 +31,10 @@ constexpr uint64_t kMaxFrameEnd23 = 0x10000000;
 
 class BodyParser {
  public:
-  BodyParser(Tid3v2tag &tag, TagStream &stream, uint64_t streamSize)
-      : tag_(tag), stream_(stream), streamSize_(streamSize) {}
+  // bodySource: the file being read, whose large plain frame bodies may be
+  // left there; null to read every body.
+  BodyParser(Tid3v2tag &tag, TagStream &stream, uint64_t streamSize, const BodySource *bodySource)
+      : tag_(tag), stream_(stream), streamSize_(streamSize), bodySource_(bodySource) {}
 
   // Parses flags, extended header and frames after the header; returns the
   // result word with the warnings given.
@@ -44,6 +47,9 @@ class BodyParser {
   void ReadFrames(ReadWindow &window);
   // Parses one frame after its 10 header bytes.
   void ReadFrame(ReadWindow &window, const uint8_t *frameHeader);
+  // Whether the body of size bytes of a frame with this format byte stays
+  // in the file.
+  bool LeavesBody(uint32_t size, uint8_t format) const;
   void Take(ReadWindow &window, uint8_t *out, uint32_t count) {
     if (!window.Read(out, count)) throw BodyStop{kInconsistentBody};
     bodyRead_ += count;
@@ -56,6 +62,8 @@ class BodyParser {
   Tid3v2tag &tag_;
   TagStream &stream_;
   uint64_t streamSize_;
+  const BodySource *bodySource_;
+  bool skipBodies_ = false;
   uint8_t major_ = 0;
   uint16_t warnings_ = 0;
   uint64_t bodyRead_ = 0;  // body bytes handed out by the window
@@ -73,7 +81,11 @@ uint16_t BodyParser::Run(const Id3v2Header &header, uint16_t warnings, ReadWindo
 
   // Whole-tag unsynchronisation is undone here for 2.3 only; 2.4 frames
   // carry their own flag and keep their data as stored.
-  ReadWindow window(stream_, tag_.TagSize, major_ == 3 && (header.flags & kTagFlagUnsync), std::move(prefetch));
+  const bool removeUnsync = major_ == 3 && (header.flags & kTagFlagUnsync);
+  ReadWindow window(stream_, tag_.TagSize, removeUnsync, std::move(prefetch));
+  // Bodies can be left in the file only where the file's bytes are the
+  // frames' bytes, and only for a file whose state the load could record.
+  skipBodies_ = bodySource_ && !removeUnsync && bodySource_->identity.size >= 0;
   UpdateProgress(window);
   try {
     const bool extended = (header.flags & kTagFlagExtendedHeader) != 0;
@@ -84,6 +96,7 @@ uint16_t BodyParser::Run(const Id3v2Header &header, uint16_t warnings, ReadWindo
     else
       ClearExtendedHeader();
     tag_.ClearFrames();
+    if (skipBodies_) tag_.Frames.SetBodySource(*bodySource_);
     ReadFrames(window);
   } catch (const BodyStop &stop) {
     return stop.error | warnings_;
@@ -211,7 +224,7 @@ void BodyParser::ReadFrames(ReadWindow &window) {
 void BodyParser::ReadFrame(ReadWindow &window, const uint8_t *h) {
   const uint32_t index = tag_.AddFrame(std::string(reinterpret_cast<const char *>(h), 4));
   if (index == 0) throw BodyStop{kBadFrameId};
-  TFrameRecord &frame = tag_.Frames.At(index);
+  TFrameRecord &frame = tag_.Frames.Peek(index);
 
   uint32_t size = major_ == 3 ? BigEndian32(h + 4) : SyncSafe28(h + 4);
   if (size > window.BytesLeft()) throw BodyStop{kInconsistentBody};
@@ -251,6 +264,12 @@ void BodyParser::ReadFrame(ReadWindow &window, const uint8_t *h) {
     if (format & FrameFormat::DataLengthIndicator) { Take(window, b, 4); frame.DataLength = SyncSafe28(b); }
   }
   size -= extra;
+  if (LeavesBody(size, format)) {
+    frame.InFile = {uint64_t{tag_.TagStart} + kId3v2HeaderSize + window.BodyOffset(), size};
+    window.Skip(size);
+    bodyRead_ += size;
+    return;
+  }
   std::vector<uint8_t> &data = frame.Data;
   data.resize(size);
   try {
@@ -261,7 +280,15 @@ void BodyParser::ReadFrame(ReadWindow &window, const uint8_t *h) {
   }
 }
 
-uint16_t LoadCore(Tid3v2tag &tag, TagStream &stream, uint32_t start, uint64_t streamSize) {
+bool BodyParser::LeavesBody(uint32_t size, uint8_t format) const {
+  // Only plain bodies: the rare compressed, encrypted or unsynchronised
+  // frame is read whole, as it always was.
+  constexpr uint8_t kConverted = FrameFormat::Compression | FrameFormat::Encryption | FrameFormat::Unsynchronisation;
+  return skipBodies_ && size >= kSkippedBodyMinimum && !(format & kConverted);
+}
+
+uint16_t LoadCore(Tid3v2tag &tag, TagStream &stream, uint32_t start, uint64_t streamSize,
+                  const BodySource *bodySource) {
   tag.Loaded = false;
   tag.Progress = 0;
   tag.StatusText = "Loading tag";
@@ -288,7 +315,7 @@ uint16_t LoadCore(Tid3v2tag &tag, TagStream &stream, uint32_t start, uint64_t st
 
   uint16_t word;
   try {
-    word = BodyParser(tag, stream, streamSize).Run(header, warnings, std::move(prefetch));
+    word = BodyParser(tag, stream, streamSize, bodySource).Run(header, warnings, std::move(prefetch));
   } catch (const StreamFailure &failure) {
     // The tag in the stream could not be read whole: what the object holds
     // now must not be saved over it, so saving stays blocked until a later
@@ -314,7 +341,7 @@ bool IsStreamError(uint16_t word) {
 }
 
 uint16_t LoadUnguarded(Tid3v2tag &tag, TagStream &stream, int64_t start, const std::string &fileName,
-                       int64_t position) {
+                       int64_t position, const BodySource *bodySource) {
   // Offsets inside the engine are 32-bit: the low half of start is used.
   const uint32_t offset = static_cast<uint32_t>(start);
   try {
@@ -323,7 +350,7 @@ uint16_t LoadUnguarded(Tid3v2tag &tag, TagStream &stream, int64_t start, const s
     if (static_cast<uint64_t>(size) <= offset) return kStartBeyondEnd;
     if (position != offset && stream.Seek(offset, SeekOrigin::Begin) != offset) return kInOutError;
     tag.FileName = fileName;
-    return LoadCore(tag, stream, offset, static_cast<uint64_t>(size));
+    return LoadCore(tag, stream, offset, static_cast<uint64_t>(size), bodySource);
   } catch (const StreamFailure &failure) {
     return static_cast<uint16_t>(failure.code << 8);
   }
@@ -332,10 +359,10 @@ uint16_t LoadUnguarded(Tid3v2tag &tag, TagStream &stream, int64_t start, const s
 }  // namespace
 
 uint16_t LoadTagFromOpenStream(Tid3v2tag &tag, TagStream &stream, int64_t start,
-                               const std::string &fileName, int64_t position) {
+                               const std::string &fileName, int64_t position, const BodySource *bodySource) {
   uint16_t word;
   try {
-    word = LoadUnguarded(tag, stream, start, fileName, position);
+    word = LoadUnguarded(tag, stream, start, fileName, position, bodySource);
   } catch (...) {
     tag.LastResult = kInOutError;  // memory ran out: nothing of the tag is known
     throw;
@@ -352,7 +379,9 @@ uint16_t Tid3v2tag::LoadTag(const std::string &fileName, int64_t start) {
   // A file that does not exist cannot be opened either: both are 0x01.
   auto file = FileStream::Open(fileName, FileStream::Mode::Read);
   if (!file) return kOpenFailed;
-  return LoadTagFromOpenStream(*this, *file, start, fileName, 0);  // a new file stands at 0
+  // Large frame bodies may stay in the file, to be read from it as it is now.
+  const BodySource source{fileName, file->Identity()};
+  return LoadTagFromOpenStream(*this, *file, start, fileName, 0, &source);  // a new file stands at 0
 }
 
 uint16_t Tid3v2tag::LoadTagFromStream(TagStream &stream, int64_t start) {

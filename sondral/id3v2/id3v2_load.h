@@ -11,6 +11,7 @@
 namespace sondral {
 
 class Tid3v2tag;
+struct BodySource;
 
 // Result word of a load: an error code in the high byte, warning bits in
 // the low byte.
@@ -35,10 +36,13 @@ constexpr uint16_t kWarnPaddingSize = 0x04;
 
 // Loads the tag at start of an open stream into tag; fileName is what the
 // tag records as its file (empty for a client stream); position is where
-// the stream is known to stand (-1: unknown), which spares a seek. Every
-// outcome, stream failures included, comes back as the result word.
+// the stream is known to stand (-1: unknown), which spares a seek;
+// bodySource, for a file, lets large plain frame bodies stay in it
+// (skipped_bodies.h). Every outcome, stream failures included, comes back as
+// the result word.
 uint16_t LoadTagFromOpenStream(Tid3v2tag &tag, TagStream &stream, int64_t start,
-                               const std::string &fileName, int64_t position = -1);
+                               const std::string &fileName, int64_t position = -1,
+                               const BodySource *bodySource = nullptr);
 
 }  // namespace sondral
 

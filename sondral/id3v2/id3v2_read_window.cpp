@@ -42,6 +42,8 @@ ReadWindow::ReadWindow(TagStream &stream, uint32_t bodySize, bool removeUnsync, 
 }
 
 void ReadWindow::Refill(uint32_t limit) {
+  limit = std::min(limit, nextRefillLimit_);
+  nextRefillLimit_ = kCapacity;
   uint32_t kept = rawEnd_ - readPos_;
   if (readPos_ > 0) {
     std::memmove(buffer_.get(), buffer_.get() + readPos_, kept);
@@ -106,6 +108,20 @@ void ReadWindow::RemoveUnsync() {
   if (undecided > 0 && out != in) std::memmove(b + out, b + in, undecided);
   availEnd_ = out;
   rawEnd_ = out + undecided;
+}
+
+void ReadWindow::Skip(uint32_t count) {
+  const uint32_t inWindow = std::min(count, availEnd_ - readPos_);
+  readPos_ += inWindow;
+  count -= inWindow;
+  if (count == 0) return;
+  // The window is empty and the stream stands at its end, before the
+  // bytes to pass over.
+  if (count > unloaded_) throw StreamFailure{kLoadReadError};
+  readPos_ = availEnd_ = rawEnd_ = 0;
+  if (stream_.Seek(count, SeekOrigin::Current) < 0) throw StreamFailure{kLoadInOutError};
+  unloaded_ -= count;
+  nextRefillLimit_ = kBlockSize;
 }
 
 bool ReadWindow::Read(uint8_t *out, uint32_t count) {

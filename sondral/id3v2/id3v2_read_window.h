@@ -64,6 +64,15 @@ class ReadWindow {
   // first (out then holds the bytes there were). Throws StreamFailure.
   bool Read(uint8_t *out, uint32_t count);
 
+  // Without unsynchronisation removal only, where the window's bytes are
+  // the stream's: the offset in the body of the next byte Read() hands out,
+  // and passing over count bytes (at most BytesLeft()) without reading
+  // those not yet loaded: the stream seeks past them, and the next refill
+  // loads one block only, as what follows a large frame is mostly small
+  // frames or padding. Throws StreamFailure.
+  uint64_t BodyOffset() const { return uint64_t{bodySize_ - unloaded_} - (availEnd_ - readPos_); }
+  void Skip(uint32_t count);
+
  private:
   // Loads up to limit bytes into the window, counting those still in it.
   void Refill(uint32_t limit = kCapacity);
@@ -81,6 +90,7 @@ class ReadWindow {
   uint32_t availEnd_ = 0;  // end of the bytes ready to hand out
   uint32_t rawEnd_ = 0;    // end of the loaded bytes (availEnd_ + undecided)
   bool removeUnsync_;
+  uint32_t nextRefillLimit_ = kCapacity;
   uint8_t previousRaw_ = 0;  // the body byte before the first undecided one
 };
 

@@ -429,6 +429,18 @@ uint16_t FaultCode(const StreamFault &fault) {
   return kInOutError;
 }
 
+// Every frame body that the load left in its file, read in before the file
+// is written: 0, or the load's word for a file that no longer holds them
+// (0x0100, 0x0300), and then nothing is written.
+uint16_t ReadBodiesLeftInFile(Tid3v2tag &tag) {
+  try {
+    tag.Frames.ReadSkippedBodies();
+  } catch (const BodyUnavailable &unavailable) {
+    return unavailable.loadWord;
+  }
+  return kSaved;
+}
+
 uint16_t RunSave(Tid3v2tag &tag, TagStream &stream, const std::string *fileName, uint8_t major, uint8_t minor,
                  uint32_t start) {
   try {
@@ -456,6 +468,7 @@ uint16_t SaveTagToFile(Tid3v2tag &tag, const std::string &fileName, uint8_t majo
   if (tag.LastResult >= 0x0100) return kTagHoldsError;
   if (!FileExists(name)) return kOpenFailed;
   if (FileIsProtected(name)) return kProtected;
+  if (uint16_t failure = ReadBodiesLeftInFile(tag)) return failure;
   std::unique_ptr<FileStream> file = OpenToRewrite(name);
   if (!file) return kOpenFailed;
   uint16_t result = RunSave(tag, *file, &name, major, minor, offset);
@@ -467,6 +480,7 @@ uint16_t SaveTagToOpenStream(Tid3v2tag &tag, TagStream &stream, uint8_t major, u
                              int64_t start) {
   const uint32_t offset = start >= 0 ? static_cast<uint32_t>(start) : tag.TagStart;
   if (tag.LastResult >= 0x0100) return kTagHoldsError;
+  if (uint16_t failure = ReadBodiesLeftInFile(tag)) return failure;
   return RunSave(tag, stream, nullptr, major, minor, offset);
 }
 

@@ -141,8 +141,13 @@ class Tid3v2tag final {
   static bool IsValidFrameID(std::string_view id);
 
   // ---- Per-frame accessors (id3v2_frame_list.cpp); range error on a bad index
+  // Frame(): the frame with its body read (a body a file load left in the
+  // file comes in now; BodyUnavailable when the file no longer holds it).
+  // PeekFrame(): its ID, flags and extra fields, reading nothing.
   TFrameRecord &Frame(uint32_t index) { return Frames.At(index); }
   const TFrameRecord &Frame(uint32_t index) const { return Frames.At(index); }
+  TFrameRecord &PeekFrame(uint32_t index) { return Frames.Peek(index); }
+  const TFrameRecord &PeekFrame(uint32_t index) const { return Frames.Peek(index); }
   std::string GetFrameID(uint32_t index) const;
   uint32_t GetFrameDataSize(uint32_t index) const;
   uint32_t GetDataLength(uint32_t index) const;

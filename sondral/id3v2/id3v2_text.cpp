@@ -142,7 +142,7 @@ uint8_t Tid3v2tag::SetTextFrame(const std::string &id, const std::string &text) 
       DeleteFrame(index);
       return kContentDeleted;
     }
-    content::ReplaceFrameContent(Frame(index), TextFrameBytes(text));
+    content::ReplaceFrameContent(PeekFrame(index), TextFrameBytes(text));
     return kContentOk;
   }
   if (text.empty()) return kContentOk;
@@ -151,7 +151,7 @@ uint8_t Tid3v2tag::SetTextFrame(const std::string &id, const std::string &text) 
   // is written.
   index = AddFrame(id);
   if (index == 0) return kContentIdRefused;
-  content::ReplaceFrameContent(Frame(index), TextFrameBytes(text));
+  content::ReplaceFrameContent(PeekFrame(index), TextFrameBytes(text));
   return kContentOk;
 }
 

@@ -41,8 +41,16 @@ std::unique_ptr<FileStream> FileStream::Open(const std::string &fileName, Mode m
   }
   if (mode == Mode::Create) info.st_size = 0;
   const int64_t readOnlySize = mode == Mode::Read ? static_cast<int64_t>(info.st_size) : -1;
-  return std::unique_ptr<FileStream>(new FileStream(fd, readOnlySize));
+  FileIdentity opened;
+  opened.volume = static_cast<uint64_t>(info.st_dev);
+  opened.file = static_cast<uint64_t>(info.st_ino);
+  opened.size = static_cast<int64_t>(info.st_size);
+  opened.modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  opened.changed = static_cast<int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+  return std::unique_ptr<FileStream>(new FileStream(fd, readOnlySize, opened));
 }
+
+FileIdentity FileStream::Identity() { return opened_; }
 
 FileStream::~FileStream() { Close(); }
 

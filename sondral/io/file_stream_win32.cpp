@@ -83,6 +83,18 @@ int32_t FileStream::Write(const void *buffer, int32_t count) {
   return done;
 }
 
+FileIdentity FileStream::Identity() {
+  FileIdentity identity;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(AsHandle(handle_), &info)) return identity;
+  identity.volume = info.dwVolumeSerialNumber;
+  identity.file = (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  identity.size = static_cast<int64_t>((uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
+  identity.modified =
+      static_cast<int64_t>((uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime);
+  return identity;
+}
+
 bool FileStream::CopyWithin(uint64_t, uint64_t, uint32_t) { return false; }
 
 // Windows has no way to shift part of a file without copying it: the audio

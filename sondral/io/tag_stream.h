@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "file_identity.h"
 #include "sondral.h"
 
 namespace sondral {
@@ -108,6 +109,10 @@ class FileStream final : public TagStream {
   // blocks allocated but not yet written, or where the system cannot tell.
   bool RangeIsWrittenOnDisk(uint64_t offset, uint64_t length);
 
+  // Which file this is and how it stood when it was opened (POSIX) or now
+  // (Windows); the size is -1 when the system cannot tell.
+  FileIdentity Identity();
+
   // The system's descriptor (POSIX) or HANDLE (Windows), for the file
   // layer's own helpers.
   intptr_t NativeHandle() const { return handle_; }
@@ -116,12 +121,14 @@ class FileStream final : public TagStream {
   void Close();
 
  private:
-  explicit FileStream(intptr_t handle, int64_t readOnlySize = -1)
-      : handle_(handle), readOnlySize_(readOnlySize) {}
+  explicit FileStream(intptr_t handle, int64_t readOnlySize = -1, FileIdentity opened = {})
+      : handle_(handle), readOnlySize_(readOnlySize), opened_(opened) {}
   intptr_t handle_;
   // The size seen when a file opened for reading only was opened: nothing
   // of ours changes it, and asking the system again costs a call per load.
   int64_t readOnlySize_;
+  // POSIX: the file as the fstat at opening saw it, which every open makes.
+  FileIdentity opened_;
 };
 
 // A growable buffer in memory with a position.

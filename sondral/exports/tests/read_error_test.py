@@ -2,11 +2,14 @@
 """A read error anywhere in a load blocks the save through that handle.
 
 Runs load_then_save (a load and a save of one file through one handle)
-under strace, once for every read(2) and readv(2) the program makes, with
+under strace, once for every read(2) and pread64(2) the program makes, with
 that call failing with EIO. Whenever the load reports a read or input/output error,
 the save must be refused with 0xFE00 and the file must be byte for byte as
-before. The runs that fail the first read(2) of the file (the header) and
-its first readv(2) (inside the body) must be among them.
+before. The runs that fail the first read(2) of the file (the header) must
+be among them. The large frame body that the load leaves in the file comes
+in by pread64(2) when the save reads it: failing the first pread64(2) of the
+file must refuse the save with the load's read error (0x0300), and any save
+that reports an error must leave the file as it was.
 
 Usage: read_error_test.py LOAD_THEN_SAVE
 Exits 0 when all holds, 1 otherwise, 77 when strace cannot run here.
@@ -55,9 +58,9 @@ def main():
         original = tagged_file()
         problems = []
         runs = failed_loads = 0
-        # The header and the body's start come by read(2), the rest of the
-        # body by readv(2).
-        for call in ("read", "readv"):
+        # The header and the small frames come by read(2), the large
+        # frame's body by pread64(2) when the save needs it.
+        for call in ("read", "pread64"):
             with open(path, "wb") as f:
                 f.write(original)
             plain = run(helper, path, call)
@@ -70,6 +73,7 @@ def main():
                 problems.append("no %s of the file:\n  %s" % (call, "\n  ".join(calls)))
                 continue
             failed = []
+            saves_failed = {}
             for when in range(1, len(calls) + 1):
                 with open(path, "wb") as f:
                     f.write(original)
@@ -86,9 +90,17 @@ def main():
                     if save != 0xFE00 or now != original:
                         problems.append("%s %d failed: load %04X, then save %04X%s" % (
                             call, when, load, save, "" if now == original else ", file changed"))
-            # The load's first read of the file (the header) must be among them.
-            if file_calls[0] not in failed:
-                problems.append("failing the first %s of the file (%d) did not fail the load" % (call, file_calls[0]))
+                elif save >= 0x0100:
+                    saves_failed[when] = save
+                    if now != original:
+                        problems.append("%s %d failed: load %04X, save %04X, file changed" % (call, when, load, save))
+            if call == "read":
+                # The load's first read of the file (the header) must be among them.
+                if file_calls[0] not in failed:
+                    problems.append("failing the first read of the file (%d) did not fail the load" % file_calls[0])
+            elif saves_failed.get(file_calls[0]) != 0x0300:
+                problems.append("failing the first pread64 of the file (%d) gave save %s, not 0300" % (
+                    file_calls[0], saves_failed.get(file_calls[0])))
             failed_loads += len(failed)
         for problem in problems:
             print(problem)
