@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
 #include <cstdio>
 
 #include "platform/file_system.h"
@@ -42,15 +39,7 @@ bool HoldsCharacterNoNameCanHold(std::u16string_view name) {
 
 }  // namespace
 
-bool EntryExists(const std::u16string &path) {
-#ifdef _WIN32
-  return platform::FileExists(path) || platform::FolderExists(path);
-#else
-  // One look whatever the kind: an undo asks this for every name of a line.
-  struct stat info;
-  return lstat(platform::ToNativeName(path).c_str(), &info) == 0;
-#endif
-}
+bool EntryExists(const std::u16string &path) { return platform::EntryExists(path); }
 
 std::optional<LoggedRename> ParseRenamedLine(const std::u16string &line, bool exact) {
   if (!line.starts_with(kRenamedHead)) return std::nullopt;
