@@ -12,7 +12,6 @@
 #include <unistd.h>
 #endif
 
-#include "temp_folder.h"
 #include "v1_block.h"
 
 namespace sondral {
@@ -98,13 +97,13 @@ TEST_F(Id3tagTest, MarkerIsCaseSensitive) {
 TEST_F(Id3tagTest, MissingFileChangesNothing) {
   std::string file = folder.Write("a.mp3", Concat(Audio(10), V1Block("T", "", "", "", "", 0)));
   ASSERT_EQ(tag.LoadTag(file), kId3v1Ok);
-  EXPECT_EQ(tag.LoadTag(folder.Path("missing.mp3")), kId3v1FileNotFound);
+  EXPECT_EQ(tag.LoadTag(folder.File("missing.mp3")), kId3v1FileNotFound);
   EXPECT_EQ(tag.FileName, file);
   EXPECT_FALSE(tag.WriteProtected);
   EXPECT_EQ(tag.Title, "T");
-  EXPECT_EQ(tag.SaveTag(folder.Path("missing.mp3")), kId3v1FileNotFound);
+  EXPECT_EQ(tag.SaveTag(folder.File("missing.mp3")), kId3v1FileNotFound);
   EXPECT_EQ(tag.FileName, file);
-  EXPECT_FALSE(std::filesystem::exists(folder.Path("missing.mp3")));
+  EXPECT_FALSE(std::filesystem::exists(folder.File("missing.mp3")));
   // A folder is no file.
   EXPECT_EQ(tag.LoadTag(folder.Folder().string()), kId3v1FileNotFound);
 }
