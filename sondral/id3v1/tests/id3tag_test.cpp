@@ -108,6 +108,24 @@ TEST_F(Id3tagTest, MissingFileChangesNothing) {
   EXPECT_EQ(tag.LoadTag(folder.Folder().string()), kId3v1FileNotFound);
 }
 
+#ifndef _WIN32
+// Only regular files hold tags: a named pipe (which an open would wait on
+// until some writer came) and a device answer at once, as a missing file.
+TEST_F(Id3tagTest, PipesAndDevicesAreNoTagFiles) {
+  const std::string pipe = folder.File("pipe.mp3");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0666), 0);
+  for (const std::string &name : {pipe, std::string("/dev/null")}) {
+    SCOPED_TRACE(name);
+    Tid3tag other;
+    EXPECT_EQ(other.LoadTag(name), kId3v1FileNotFound);
+    EXPECT_EQ(other.FileName, "");
+    EXPECT_EQ(other.SaveTag(name), kId3v1FileNotFound);
+    other.FileName = name;
+    EXPECT_EQ(other.KillTag(), kId3v1FileNotFound);
+  }
+}
+#endif
+
 TEST_F(Id3tagTest, FileWithoutTagKeepsTheFieldsOfTheLastOne) {
   Bytes block = V1Block("Title", "Artist", "Album", "1999", "Comment", 17);
   block[125] = 0;
