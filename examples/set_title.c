@@ -15,8 +15,9 @@ int main(int argc, char **argv) {
   }
   SondralHandle tag = ID3v2_Create();
   int32_t loaded = ID3v2_Load(tag, argv[1]);
-  /* 0x0800 (empty file) and 0x1000 (no tag there): start a new tag. */
-  if (loaded >= 0x0100 && loaded != 0x0800 && loaded != 0x1000) {
+  /* An empty file, or no tag there: start a new tag. */
+  int32_t error = SONDRAL_ERROR_OF(loaded);
+  if (error != SONDRAL_OK && error != SONDRAL_START_BEYOND_END && error != SONDRAL_NO_TAG) {
     fprintf(stderr, "cannot load %s: error 0x%04X\n", argv[1], (unsigned)loaded);
     ID3v2_Free(tag);
     return 1;
@@ -26,5 +27,5 @@ int main(int argc, char **argv) {
   int32_t saved = ID3v2_Save(tag, argv[1]);
   printf("new title: %s (save result 0x%04X)\n", ID3v2_GetAsciiText(tag, "TIT2"), (unsigned)saved);
   ID3v2_Free(tag);
-  return saved >> 8 == 0 ? 0 : 1;
+  return SONDRAL_ERROR_OF(saved) == SONDRAL_OK ? 0 : 1;
 }

@@ -16,8 +16,9 @@ int main(int argc, char **argv) {
   }
   SondralHandle tag = SondralDefs::ID3v2_Create();
   int32_t loaded = SondralDefs::ID3v2_Load(tag, argv[1]);
-  // 0x0800 (empty file) and 0x1000 (no tag there): start a new tag.
-  if (loaded >= 0x0100 && loaded != 0x0800 && loaded != 0x1000) {
+  // An empty file, or no tag there: start a new tag.
+  int32_t error = SONDRAL_ERROR_OF(loaded);
+  if (error != SONDRAL_OK && error != SONDRAL_START_BEYOND_END && error != SONDRAL_NO_TAG) {
     std::fprintf(stderr, "cannot load %s: error 0x%04X\n", argv[1], (unsigned)loaded);
     SondralDefs::ID3v2_Free(tag);
     return 1;
@@ -27,5 +28,5 @@ int main(int argc, char **argv) {
   int32_t saved = SondralDefs::ID3v2_Save(tag, argv[1]);
   std::printf("new title: %s (save result 0x%04X)\n", SondralDefs::ID3v2_GetAsciiText(tag, "TIT2"), (unsigned)saved);
   SondralDefs::ID3v2_Free(tag);
-  return saved >> 8 == 0 ? 0 : 1;
+  return SONDRAL_ERROR_OF(saved) == SONDRAL_OK ? 0 : 1;
 }

@@ -38,7 +38,5 @@ add_version_resource(vantrel Vantrel.dll "Vantrel: the folder and file dialogs o
 if(BUILD_TESTING)
   # A build without one entry point, for hosts' tests that check it is refused.
   vantrel_dll(vantrel_incomplete ${CMAKE_BINARY_DIR}/bin/vantrel-incomplete WITHOUT_SETTINGS_WINDOW)
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/CMakeLists.txt)
-    add_subdirectory(tests)
-  endif()
+  add_subdirectory(tests)
 endif()

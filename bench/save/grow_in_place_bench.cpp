@@ -84,7 +84,7 @@ bool Grow(const fs::path &path, bool offGrid) {
   if (tag.LoadTag(path.string(), 0) != 0) return false;
   tag.Frames.At(tag.AddFrame("PRIV")).Data.assign(64 * 1024, 0x5A);
   if (offGrid) {
-    tag.PaddingMode = 0;
+    tag.PaddingMode = sondral::PaddingModes::Keep;
     tag.PaddingSize = 1;
   }
   const uint64_t before = fs::file_size(path);

@@ -31,9 +31,9 @@
   synchronisation that would hand over any other object. The same file
   through two handles, in one process or in two: the file locks of saves
   and loads keep them apart (see ID3v2_Save): a load never sees a save half
-  done, and whichever comes second fails with 0x0100 (ID3v2) or false
-  (ID3v1), after a save's short wait for loads running. A client stream
-  passed to two calls at once is the client's to keep apart.
+  done, and whichever comes second fails with SONDRAL_OPEN_FAILED (ID3v2)
+  or false (ID3v1), after a save's short wait for loads running. A client
+  stream passed to two calls at once is the client's to keep apart.
 */
 #ifndef SONDRAL_H
 #define SONDRAL_H
@@ -95,25 +95,93 @@ typedef struct SondralStreamOps {
 } SondralStreamOps;
 struct SondralStream { const SondralStreamOps *ops; };
 
+/* ------------------------------------------------------------------------
+  Result words. Loads and saves of both tag kinds, and ID3v1_Kill, come to
+  a 16-bit word (zero-extended in the int32_t result): an error code in the
+  high byte, SONDRAL_OK when there is none, and warning bits in the low
+  byte. SONDRAL_ERROR_OF(word) keeps the error and drops the warnings:
+
+    if (SONDRAL_ERROR_OF(ID3v2_Load(tag, name)) == SONDRAL_NO_TAG) ...
+
+  Each function's comment below says which of them it gives. ID3v2_Kill
+  answers one byte of its own (SONDRAL_KILL_...).
+------------------------------------------------------------------------ */
+#define SONDRAL_ERROR_OF(word) ((word) & 0xFF00)
+
+/* Errors (high byte). */
+#define SONDRAL_OK 0x0000
+/* No such file, or it cannot be opened (also: held by another save). */
+#define SONDRAL_OPEN_FAILED 0x0100
+/* The file is write-protected (see ID3v2_Save). */
+#define SONDRAL_PROTECTED 0x0200
+#define SONDRAL_READ_ERROR 0x0300
+#define SONDRAL_WRITE_ERROR 0x0400
+/* Another input/output error. */
+#define SONDRAL_IO_ERROR 0x0500
+/* ID3v2: the start offset lies at or past the end of the file or stream
+   (an empty file). */
+#define SONDRAL_START_BEYOND_END 0x0800
+/* No tag there: ID3v2, no header at the start offset; ID3v1, a file
+   shorter than 128 bytes or whose last 128 bytes do not begin with "TAG". */
+#define SONDRAL_NO_TAG 0x1000
+/* ID3v2: not version 2.3 or 2.4 / a revision refused. */
+#define SONDRAL_BAD_VERSION 0x1100
+#define SONDRAL_BAD_REVISION 0x1200
+/* ID3v2: the tag's size reaches past the end of the file. */
+#define SONDRAL_TAG_BEYOND_END 0x2000
+/* ID3v2 load: an invalid frame ID. */
+#define SONDRAL_BAD_FRAME_ID 0x2100
+/* ID3v2 save: the tag is too large. */
+#define SONDRAL_TAG_TOO_LARGE 0x2200
+/* ID3v2 save: an encryption, grouping or data length request of a frame
+   that cannot be met. */
+#define SONDRAL_ENCRYPTION_REFUSED 0xC000
+#define SONDRAL_GROUPING_REFUSED 0xC100
+#define SONDRAL_DATA_LENGTH_REFUSED 0xC200
+/* ID3v2 save: no frames to write. */
+#define SONDRAL_NO_FRAMES 0xFD00
+/* ID3v2 load: the tag body is inconsistent. */
+#define SONDRAL_INCONSISTENT_BODY 0xFE00
+/* ID3v2 save: the tag holds the error of its last load (or NULL handle). */
+#define SONDRAL_TAG_HOLDS_ERROR 0xFE00
+
+/* Warnings (low byte). */
+/* ID3v2 load: undefined header flags / extended-header flags; a non-zero
+   revision; (2.3) a stated padding size that differs from the padding. */
+#define SONDRAL_WARN_HEADER_FLAGS 0x0080
+#define SONDRAL_WARN_EXTENDED_FLAGS 0x0040
+#define SONDRAL_WARN_REVISION 0x0010
+#define SONDRAL_WARN_PADDING_SIZE 0x0004
+/* ID3v2 save: a request that could not be met was dropped. */
+#define SONDRAL_WARN_REQUEST_DROPPED 0x0008
+/* ID3v1 load: the genre byte lies between 148 and 254 (every field was
+   loaded). */
+#define SONDRAL_WARN_GENRE 0x0080
+
+/* The byte of ID3v2_Kill. */
+#define SONDRAL_KILL_REMOVED 0
+#define SONDRAL_KILL_OPEN_FAILED 1
+#define SONDRAL_KILL_PROTECTED 2
+#define SONDRAL_KILL_IO_ERROR 5
+#define SONDRAL_KILL_NO_TAG 16
+#define SONDRAL_KILL_TAG_BEYOND_END 32
+#define SONDRAL_KILL_NO_TAG_BODY 252
+#define SONDRAL_KILL_TAG_HOLDS_ERROR 254
+
 /* ========================================================================
   ID3v1 tags (ordinals 60..38)
 ======================================================================== */
 
-/* ID3v1 result codes, as ID3v1_Kill returns them (ID3v1_Load and
+/* ID3v1 result words, as ID3v1_Kill returns them (ID3v1_Load and
    ID3v1_Save meet the same conditions but answer only 1 or 0):
-     0x0000  success
-     0x0100  the file does not exist, or it cannot be opened
-     0x0200  the file is write-protected: on Windows read-only, hidden or a
-             system file (or its attributes cannot be read); on Linux, which
-             has no hidden or system attribute, a file this process may not
-             write (access(W_OK) fails)
-     0x0300  a read from the file failed
-     0x0400  a write to the file failed (for ID3v1_Kill: cutting it failed)
-     0x0500  another input/output error
-     0x1000  the file holds no ID3v1 tag (shorter than 128 bytes, or its last
-             128 bytes do not begin with "TAG")
-   A load also sets the warning bit 0x0080 when the genre byte lies between
-   148 and 254; every field was loaded, yet ID3v1_Load answers 0. */
+   SONDRAL_OK; SONDRAL_OPEN_FAILED (the file does not exist, or it cannot be
+   opened); SONDRAL_PROTECTED (the file is write-protected: on Windows
+   read-only, hidden or a system file; on Linux, which has no hidden or
+   system attribute, a file this process may not write (access(W_OK)
+   fails)); SONDRAL_READ_ERROR; SONDRAL_WRITE_ERROR (for ID3v1_Kill:
+   cutting the file failed); SONDRAL_IO_ERROR; SONDRAL_NO_TAG. A load also
+   sets the warning bit SONDRAL_WARN_GENRE; every field was loaded, yet
+   ID3v1_Load answers 0. */
 
 /* A new ID3v1 tag object: empty texts, track 0, genre 255 (none); NULL when
    memory runs out. */
@@ -132,8 +200,8 @@ SONDRAL_API SondralBool SONDRAL_CALL ID3v1_Load(SondralHandle tag, const char *f
    to. 1 exactly on success; 0 otherwise (NULL handle included). */
 SONDRAL_API SondralBool SONDRAL_CALL ID3v1_Save(SondralHandle tag, const char *fileName);
 /* Cuts the ID3v1 block off the tag's file (that of the last load or save);
-   the tag object keeps its fields. 0 when removed, else one of the result
-   codes above (0x0100 for a NULL handle). */
+   the tag object keeps its fields. SONDRAL_OK when removed, else one of
+   the result words above (SONDRAL_OPEN_FAILED for a NULL handle). */
 SONDRAL_API int32_t SONDRAL_CALL ID3v1_Kill(SondralHandle tag);
 /* The text fields, each up to its first zero byte, in a fresh text-out
    block ("" for a NULL handle). The setters keep the first 30 bytes (the
@@ -242,30 +310,28 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_FrameIsCompressed(SondralHandle tag, int3
 ======================================================================== */
 
 /* Loads the ID3v2.3 or 2.4 tag at the start of fileName into tag, replacing
-   its frames. Returns the 16-bit load result word, zero-extended: the error
-   code in the high byte, warning bits in the low byte. Errors:
-     0x0100 no such file, or it cannot be opened (also for a NULL handle)
-     0x0300 read error            0x0500 input/output error
-     0x0800 start at or past the end of the file
-     0x1000 no ID3v2 tag there (the frames are kept: add to them and save)
-     0x1100 not version 2.3 or 2.4    0x1200 revision refused
-     0x2000 tag size reaches past the end of the file
-     0x2100 invalid frame ID         0xFE00 inconsistent tag body
-   With 0x2000 and above the frames read so far are kept, and ID3v2_Save and
-   ID3v2_Kill refuse to write until a later load succeeds; so they do after
-   any read or input/output error of the load (0x0300, 0x0500, and for a
-   client stream any failure it reports), wherever it struck: the size of
-   the file, the header, the extended header, the first read or the last
-   frame. Warnings:
-     0x80 undefined header flags     0x40 undefined extended-header flags
-     0x10 non-zero revision          0x04 stated padding size differs (2.3)
+   its frames. Returns the load's result word. Errors:
+     SONDRAL_OPEN_FAILED (also for a NULL handle), SONDRAL_READ_ERROR,
+     SONDRAL_IO_ERROR, SONDRAL_START_BEYOND_END,
+     SONDRAL_NO_TAG (the frames are kept: add to them and save),
+     SONDRAL_BAD_VERSION, SONDRAL_BAD_REVISION, SONDRAL_TAG_BEYOND_END,
+     SONDRAL_BAD_FRAME_ID, SONDRAL_INCONSISTENT_BODY.
+   With SONDRAL_TAG_BEYOND_END and above the frames read so far are kept,
+   and ID3v2_Save and ID3v2_Kill refuse to write until a later load
+   succeeds; so they do after any read or input/output error of the load
+   (SONDRAL_READ_ERROR, SONDRAL_IO_ERROR, and for a client stream any
+   failure it reports), wherever it struck: the size of the file, the
+   header, the extended header, the first read or the last frame. Warnings:
+   SONDRAL_WARN_HEADER_FLAGS, SONDRAL_WARN_EXTENDED_FLAGS,
+   SONDRAL_WARN_REVISION, SONDRAL_WARN_PADDING_SIZE.
    No failure value: every outcome is a result word. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_Load(SondralHandle tag, const char *fileName);
 /* Loads the tag at byte offset start of the client's stream (*stream; the
    low 32 bits of start are used), with the result words of ID3v2_Load. A
-   read that returns fewer bytes than asked is a read error (0x0300). The
-   stream stays the caller's and is left wherever the load moved it. A NULL
-   handle, stream variable or stream gives 0x0100. */
+   read that returns fewer bytes than asked is a read error
+   (SONDRAL_READ_ERROR). The stream stays the caller's and is left wherever
+   the load moved it. A NULL handle, stream variable or stream gives
+   SONDRAL_OPEN_FAILED. */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_LoadFromStream(SondralHandle tag, SondralStream **stream,
                                                      int64_t start);
 /* Large frames (16 KiB and more: pictures, mostly) of a tag that ID3v2_Load
@@ -288,36 +354,41 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_LoadFromStream(SondralHandle tag, Sondral
 
 /* Removes the tag at the offset it was last loaded from or saved to, in the
    file it came from: the file shrinks by the tag, all or nothing as a save
-   (see ID3v2_Save). The tag object is unchanged, so a later save writes it back. Returns 0
-   (removed, or the file is shorter than that offset), 1 (file missing or not
-   openable), 2 (file protected, see ID3v2_Save), 5 (input/output error),
-   16 (no tag there), 32 (the header there declares more bytes than the file
-   holds: it is damaged, and what follows it is never cut), 252 (the last
-   load found no tag body), 254 (the tag holds a load error, or NULL
+   (see ID3v2_Save). The tag object is unchanged, so a later save writes it
+   back. Returns SONDRAL_KILL_REMOVED (removed, or the file is shorter than
+   that offset), SONDRAL_KILL_OPEN_FAILED (file missing or not openable),
+   SONDRAL_KILL_PROTECTED (file protected, see ID3v2_Save),
+   SONDRAL_KILL_IO_ERROR, SONDRAL_KILL_NO_TAG (no tag there),
+   SONDRAL_KILL_TAG_BEYOND_END (the header there declares more bytes than
+   the file holds: it is damaged, and what follows it is never cut),
+   SONDRAL_KILL_NO_TAG_BODY (the last load found no tag body) or
+   SONDRAL_KILL_TAG_HOLDS_ERROR (the tag holds a load error, or NULL
    handle). */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_Kill(SondralHandle tag);
 /* Creates the file if missing (an empty one), then writes the tag at offset
    0 in its own version; when the tag's size changes the audio moves (see
    below for how). "=" names the file the tag was last loaded from or saved to, and
    writes at the offset it came from; "=" is never created. Returns the save
-   result word: high byte 0x00 saved, 0x01 file missing or not openable,
-   0x02 file protected (Windows: read-only, hidden or system; Linux, which
+   result word. Errors: SONDRAL_OPEN_FAILED (file missing or not openable),
+   SONDRAL_PROTECTED (Windows: read-only, hidden or system; Linux, which
    has no hidden or system attribute: a file this process may not write;
    on both, a file that cannot be replaced when the audio must move, see
-   below),
-   0x03 read error, 0x04 write error, 0x05 input/output error, 0x08 offset
-   past the end, 0x11 / 0x12 version or revision not writable, 0x20 the
-   header already at the offset declares more bytes than the file holds
-   (a damaged tag, as ID3v2_Load reports it: the file is left as it was,
-   since what follows may be audio), 0x22 tag too
-   large, 0xC0 / 0xC1 / 0xC2 encryption, grouping or data length request
-   that cannot be met, 0xFD no frames to write, 0xFE the tag holds a load
-   error (also for a NULL handle); low byte 0x08 when such a request was
+   below), SONDRAL_READ_ERROR, SONDRAL_WRITE_ERROR, SONDRAL_IO_ERROR,
+   SONDRAL_START_BEYOND_END (offset past the end), SONDRAL_BAD_VERSION /
+   SONDRAL_BAD_REVISION (version or revision not writable),
+   SONDRAL_TAG_BEYOND_END (the header already at the offset declares more
+   bytes than the file holds: a damaged tag, as ID3v2_Load reports it; the
+   file is left as it was, since what follows may be audio),
+   SONDRAL_TAG_TOO_LARGE, SONDRAL_ENCRYPTION_REFUSED /
+   SONDRAL_GROUPING_REFUSED / SONDRAL_DATA_LENGTH_REFUSED (a request that
+   cannot be met), SONDRAL_NO_FRAMES (no frames to write),
+   SONDRAL_TAG_HOLDS_ERROR (the tag holds a load error; also for a NULL
+   handle). Warning: SONDRAL_WARN_REQUEST_DROPPED when such a request was
    dropped.
 
    A save (and ID3v2_Kill) is all or nothing: whenever it returns an error
-   the file is byte for byte as it was, and a full disk gives 0x0400
-   wherever it strikes. When it returns success the new file is on the disk
+   the file is byte for byte as it was, and a full disk gives
+   SONDRAL_WRITE_ERROR wherever it strikes. When it returns success the new file is on the disk
    (synced), not only in the system's cache. Killed at any point, or cut off
    by a power failure, it leaves the old file or the new one, the audio byte
    for byte, by the way the tag changes:
@@ -337,8 +408,8 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_Kill(SondralHandle tag);
      old or the new version, whole), which the next such save of the song
      removes (on Linux). A file whose folder this process
      may not write, or that has further names (hard links), cannot be
-     replaced so: the save is refused with 0x0200 and the file is left as
-     it was.
+     replaced so: the save is refused with SONDRAL_PROTECTED and the file
+     is left as it was.
    - The tag grows or shrinks by whole blocks on a file system that shifts
      blocks (Linux, ext4 or XFS): the audio never moves on the disk. The new
      tag is written behind its header and synced, and the header goes last,
@@ -351,13 +422,14 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_Kill(SondralHandle tag);
    Every save and removal of a file holds it alone while it runs, and every
    load holds it against saves and removals while it reads, so that no load
    sees a file half rewritten: a second save or removal of the same file,
-   in this process or another, fails at once with 0x0100, and so does a
-   load of it meanwhile (ID3v2_Load: 0x0100, never another result word;
+   in this process or another, fails at once with SONDRAL_OPEN_FAILED, and
+   so does a load of it meanwhile (ID3v2_Load: SONDRAL_OPEN_FAILED, never
+   another result word;
    ID3v1_Load: 0). A save or removal that finds loads running waits for them,
    at most 2 seconds on Linux; when they still hold the file then (loads
-   started one after another without a pause), it fails with 0x0100 and
-   the file is untouched: try again later. On Windows it fails with 0x0100
-   at once. (Linux: open-file-description locks over the whole file, a
+   started one after another without a pause), it fails with
+   SONDRAL_OPEN_FAILED and the file is untouched: try again later. On
+   Windows it fails with SONDRAL_OPEN_FAILED at once. (Linux: open-file-description locks over the whole file, a
    write lock for a save or removal, a read lock for a load; Windows: a
    load opens the file sharing it with other readers only, a save or
    removal shares it with nobody.) */
@@ -365,7 +437,7 @@ SONDRAL_API int32_t SONDRAL_CALL ID3v2_Save(SondralHandle tag, const char *fileN
 /* Writes the tag into the client's stream at the offset it was last loaded
    from or saved to, moving what follows; a stream that shrinks is cut
    through its set-size operation. The save result word as for ID3v2_Save
-   (0x0100 for a NULL stream). */
+   (SONDRAL_OPEN_FAILED for a NULL stream). */
 SONDRAL_API int32_t SONDRAL_CALL ID3v2_SaveToStream(SondralHandle tag, SondralStream **stream);
 
 /* ========================================================================

@@ -3,9 +3,10 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "genre_list.h"
-#include "tag_file.h"
+#include "io/tag_stream.h"
 
 namespace sondral {
 namespace {
@@ -46,10 +47,12 @@ enum class Lookup { kFound, kAbsent, kReadFailed, kIoFailed };
 
 // Reads the last 128 bytes of an open file into block and tells whether
 // they form an ID3v1 block; size receives the file's size.
-Lookup FindBlock(TagFile &file, uint64_t &size, Block &block) {
-  if (!file.Size(size)) return Lookup::kIoFailed;
+Lookup FindBlock(FileStream &file, uint64_t &size, Block &block) {
+  const int64_t fileSize = file.Size();
+  if (fileSize < 0) return Lookup::kIoFailed;
+  size = static_cast<uint64_t>(fileSize);
   if (size < Tid3tag::kBlockSize) return Lookup::kAbsent;
-  if (!file.ReadAt(size - Tid3tag::kBlockSize, block.data(), block.size()))
+  if (!file.ReadAt(size - Tid3tag::kBlockSize, block.data(), Tid3tag::kBlockSize))
     return Lookup::kReadFailed;
   return HasMarker(block) ? Lookup::kFound : Lookup::kAbsent;
 }
@@ -61,15 +64,15 @@ uint16_t LookupError(Lookup lookup) {
 }  // namespace
 
 uint16_t Tid3tag::LoadTag(const std::string &fileName) {
-  if (!TagFileExists(fileName)) return kId3v1FileNotFound;
-  WriteProtected = TagFileWriteProtected(fileName);
-  TagFile file;
-  if (!file.Open(fileName, TagFile::Access::kRead)) return kId3v1FileNotFound;
+  if (!FileExists(fileName)) return kId3v1FileNotFound;
+  WriteProtected = FileIsProtected(fileName);
+  const std::unique_ptr<FileStream> file = FileStream::Open(fileName, FileStream::Mode::Read);
+  if (!file) return kId3v1FileNotFound;
   FileName = fileName;
 
   uint64_t size = 0;
   Block block{};
-  Lookup lookup = FindBlock(file, size, block);
+  Lookup lookup = FindBlock(*file, size, block);
   if (lookup == Lookup::kAbsent) return kId3v1NoTag;
   if (lookup != Lookup::kFound) return LookupError(lookup);
 
@@ -92,14 +95,14 @@ uint16_t Tid3tag::LoadTag(const std::string &fileName) {
 
 uint16_t Tid3tag::SaveTag(const std::string &fileName) {
   const std::string name = fileName == "=" ? FileName : fileName;
-  if (!TagFileExists(name)) return kId3v1FileNotFound;
-  if (TagFileWriteProtected(name)) return kId3v1WriteProtected;
-  TagFile file;
-  if (!file.Open(name, TagFile::Access::kReadWrite)) return kId3v1FileNotFound;
+  if (!FileExists(name)) return kId3v1FileNotFound;
+  if (FileIsProtected(name)) return kId3v1WriteProtected;
+  const std::unique_ptr<FileStream> file = FileStream::Open(name, FileStream::Mode::ReadWrite);
+  if (!file) return kId3v1FileNotFound;
 
   uint64_t size = 0;
   Block block{};
-  Lookup lookup = FindBlock(file, size, block);
+  Lookup lookup = FindBlock(*file, size, block);
   if (lookup == Lookup::kReadFailed || lookup == Lookup::kIoFailed) return LookupError(lookup);
   uint64_t position = lookup == Lookup::kFound ? size - kBlockSize : size;
   const Block old = block;
@@ -123,35 +126,37 @@ uint16_t Tid3tag::SaveTag(const std::string &fileName) {
   // A failure leaves the file as it was: the old block back, or the file
   // cut back to its old end.
   auto putBack = [&] {
-    if (lookup == Lookup::kFound ? file.WriteAt(position, old.data(), old.size()) : file.Truncate(size)) file.Sync();
+    if (lookup == Lookup::kFound ? file->WriteAt(position, old.data(), kBlockSize)
+                                 : file->SetSize(static_cast<int64_t>(size)))
+      file->SyncData();
   };
-  if (!file.WriteAt(position, block.data(), block.size())) {
+  if (!file->WriteAt(position, block.data(), kBlockSize)) {
     putBack();
     return kId3v1WriteError;
   }
-  if (!file.Sync()) {
+  if (!file->SyncData()) {
     putBack();
     return kId3v1IoError;
   }
-  file.Close();
+  file->Close();
   FileName = name;
   return kId3v1Ok;
 }
 
 uint16_t Tid3tag::KillTag() {
-  if (!TagFileExists(FileName)) return kId3v1FileNotFound;
-  if (TagFileWriteProtected(FileName)) return kId3v1WriteProtected;
-  TagFile file;
-  if (!file.Open(FileName, TagFile::Access::kReadWrite)) return kId3v1FileNotFound;
+  if (!FileExists(FileName)) return kId3v1FileNotFound;
+  if (FileIsProtected(FileName)) return kId3v1WriteProtected;
+  const std::unique_ptr<FileStream> file = FileStream::Open(FileName, FileStream::Mode::ReadWrite);
+  if (!file) return kId3v1FileNotFound;
 
   uint64_t size = 0;
   Block block{};
-  Lookup lookup = FindBlock(file, size, block);
+  Lookup lookup = FindBlock(*file, size, block);
   if (lookup == Lookup::kAbsent) return kId3v1NoTag;
   if (lookup != Lookup::kFound) return LookupError(lookup);
-  if (!file.Truncate(size - kBlockSize)) return kId3v1WriteError;
-  if (!file.Sync()) {
-    if (file.WriteAt(size - kBlockSize, block.data(), block.size())) file.Sync();
+  if (!file->SetSize(static_cast<int64_t>(size - kBlockSize))) return kId3v1WriteError;
+  if (!file->SyncData()) {
+    if (file->WriteAt(size - kBlockSize, block.data(), kBlockSize)) file->SyncData();
     return kId3v1IoError;
   }
   return kId3v1Ok;

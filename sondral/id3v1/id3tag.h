@@ -16,25 +16,27 @@
 #include <cstdint>
 #include <string>
 
+#include "sondral.h"
+
 namespace sondral {
 
 // Result codes of LoadTag, SaveTag and KillTag: an error in the high byte,
-// warning bits in the low byte.
+// warning bits in the low byte; the values are the public ones of sondral.h.
 enum Id3v1Result : uint16_t {
-  kId3v1Ok = 0x0000,
+  kId3v1Ok = SONDRAL_OK,
   // Warning of LoadTag: the genre byte lies between 148 and 254 (all fields
   // were loaded).
-  kId3v1GenreWarning = 0x0080,
+  kId3v1GenreWarning = SONDRAL_WARN_GENRE,
   // The file does not exist, or it cannot be opened.
-  kId3v1FileNotFound = 0x0100,
-  // The file is write-protected (see tag_file.h); SaveTag and KillTag.
-  kId3v1WriteProtected = 0x0200,
-  kId3v1ReadError = 0x0300,
-  kId3v1WriteError = 0x0400,  // SaveTag, and KillTag when cutting the file fails
-  kId3v1IoError = 0x0500,     // any other input/output error
+  kId3v1FileNotFound = SONDRAL_OPEN_FAILED,
+  // The file is write-protected (FileIsProtected); SaveTag and KillTag.
+  kId3v1WriteProtected = SONDRAL_PROTECTED,
+  kId3v1ReadError = SONDRAL_READ_ERROR,
+  kId3v1WriteError = SONDRAL_WRITE_ERROR,  // SaveTag, and KillTag when cutting the file fails
+  kId3v1IoError = SONDRAL_IO_ERROR,        // any other input/output error
   // The file is shorter than 128 bytes or its last 128 bytes do not begin
   // with "TAG"; LoadTag and KillTag.
-  kId3v1NoTag = 0x1000,
+  kId3v1NoTag = SONDRAL_NO_TAG,
 };
 
 class Tid3tag {

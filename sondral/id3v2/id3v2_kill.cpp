@@ -32,7 +32,7 @@ uint8_t RemoveTag(Tid3v2tag &tag, FileStream &file) {
 uint8_t Tid3v2tag::KillTag() { return KillTagInFile(*this); }
 
 uint8_t KillTagInFile(Tid3v2tag &tag) {
-  if (tag.LastResult >= 0x0100) return kTagHoldsError;
+  if (SONDRAL_ERROR_OF(tag.LastResult) != SONDRAL_OK) return kTagHoldsError;
   if (!tag.Loaded) return kNotLoaded;
   tag.Progress = 0;
   tag.StatusText = "Re-positioning audio data";

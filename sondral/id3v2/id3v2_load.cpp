@@ -336,7 +336,7 @@ uint16_t LoadCore(Tid3v2tag &tag, TagStream &stream, uint32_t start, uint64_t st
 // Whether a load's result word says that the stream failed under it: the
 // tag there was not read, so the frames the object holds are not the file's.
 bool IsStreamError(uint16_t word) {
-  const uint16_t error = word & 0xFF00;
+  const uint16_t error = SONDRAL_ERROR_OF(word);
   return error != kOk && error < kStartBeyondEnd && error != kOpenFailed;
 }
 

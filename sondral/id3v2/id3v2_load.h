@@ -7,6 +7,7 @@
 #include <string>
 
 #include "io/tag_stream.h"
+#include "sondral.h"
 
 namespace sondral {
 
@@ -14,24 +15,24 @@ class Tid3v2tag;
 struct BodySource;
 
 // Result word of a load: an error code in the high byte, warning bits in
-// the low byte.
+// the low byte. The values are the public ones of sondral.h.
 namespace load_result {
-constexpr uint16_t kOk = 0x0000;
-constexpr uint16_t kOpenFailed = 0x0100;
-constexpr uint16_t kReadError = 0x0300;
-constexpr uint16_t kInOutError = 0x0500;
-constexpr uint16_t kStartBeyondEnd = 0x0800;
-constexpr uint16_t kNoTag = 0x1000;
-constexpr uint16_t kUnsupportedVersion = 0x1100;
-constexpr uint16_t kRevisionRefused = 0x1200;
-constexpr uint16_t kTagBeyondEnd = 0x2000;
-constexpr uint16_t kBadFrameId = 0x2100;
-constexpr uint16_t kInconsistentBody = 0xFE00;
+constexpr uint16_t kOk = SONDRAL_OK;
+constexpr uint16_t kOpenFailed = SONDRAL_OPEN_FAILED;
+constexpr uint16_t kReadError = SONDRAL_READ_ERROR;
+constexpr uint16_t kInOutError = SONDRAL_IO_ERROR;
+constexpr uint16_t kStartBeyondEnd = SONDRAL_START_BEYOND_END;
+constexpr uint16_t kNoTag = SONDRAL_NO_TAG;
+constexpr uint16_t kUnsupportedVersion = SONDRAL_BAD_VERSION;
+constexpr uint16_t kRevisionRefused = SONDRAL_BAD_REVISION;
+constexpr uint16_t kTagBeyondEnd = SONDRAL_TAG_BEYOND_END;
+constexpr uint16_t kBadFrameId = SONDRAL_BAD_FRAME_ID;
+constexpr uint16_t kInconsistentBody = SONDRAL_INCONSISTENT_BODY;
 
-constexpr uint16_t kWarnHeaderFlags = 0x80;
-constexpr uint16_t kWarnExtendedFlags = 0x40;
-constexpr uint16_t kWarnRevision = 0x10;
-constexpr uint16_t kWarnPaddingSize = 0x04;
+constexpr uint16_t kWarnHeaderFlags = SONDRAL_WARN_HEADER_FLAGS;
+constexpr uint16_t kWarnExtendedFlags = SONDRAL_WARN_EXTENDED_FLAGS;
+constexpr uint16_t kWarnRevision = SONDRAL_WARN_REVISION;
+constexpr uint16_t kWarnPaddingSize = SONDRAL_WARN_PADDING_SIZE;
 }  // namespace load_result
 
 // Loads the tag at start of an open stream into tag; fileName is what the

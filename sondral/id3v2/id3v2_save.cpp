@@ -300,12 +300,29 @@ uint64_t SaveRun::SizeWithoutPadding() {
   return size;
 }
 
+// Sets PaddingSize for a new tag of size bytes (frames and headers, no
+// padding) and adds it to size. The audio stays where it is exactly when
+// the new tag with its padding is as long as the old one (oldSize_, 0 for
+// a file without a tag); otherwise everything after the tag moves:
+// - Keep: only when the frames happen to need the old size less the old
+//   padding.
+// - FillOldRoom with PaddingThreshold < PaddingBlock: whenever the new tag
+//   fits the old room (size <= oldSize_); the padding takes up the rest.
+// - FillOldRoom with PaddingThreshold >= PaddingBlock (the default), and
+//   Align: aligned padding rounds the file's new size up to a multiple of
+//   PaddingBlock (adding 1 to PaddingBlock bytes), so the audio stays when
+//   the file's size already is such a multiple and the new tag is 1 to
+//   PaddingBlock bytes shorter than the old one. A file once saved so
+//   takes later small changes of its tag without moving the audio.
+// (A 2.3 tag unsynchronised as a whole adds the bytes unsynchronising its
+// extended header inserts on top.)
 void SaveRun::ChoosePadding(uint64_t &size) {
   const uint32_t block = tag_.PaddingBlock;
   const uint32_t newSize = static_cast<uint32_t>(size);
   const uint32_t oldSize = static_cast<uint32_t>(oldSize_);
-  bool aligned = tag_.PaddingMode == 2 || (tag_.PaddingMode == 1 && size > oldSize_);
-  if (tag_.PaddingMode == 1 && size <= oldSize_) {
+  const bool fillOldRoom = tag_.PaddingMode == PaddingModes::FillOldRoom;
+  bool aligned = tag_.PaddingMode == PaddingModes::Align || (fillOldRoom && size > oldSize_);
+  if (fillOldRoom && size <= oldSize_) {
     tag_.PaddingSize = oldSize - newSize;
     aligned = tag_.PaddingThreshold >= block;
   }
@@ -465,21 +482,21 @@ uint16_t SaveTagToFile(Tid3v2tag &tag, const std::string &fileName, uint8_t majo
   const bool ownFile = fileName == "=";
   const uint32_t offset = start >= 0 ? static_cast<uint32_t>(start) : ownFile ? tag.TagStart : 0;
   const std::string name = ownFile ? tag.FileName : fileName;
-  if (tag.LastResult >= 0x0100) return kTagHoldsError;
+  if (SONDRAL_ERROR_OF(tag.LastResult) != SONDRAL_OK) return kTagHoldsError;
   if (!FileExists(name)) return kOpenFailed;
   if (FileIsProtected(name)) return kProtected;
   if (uint16_t failure = ReadBodiesLeftInFile(tag)) return failure;
   std::unique_ptr<FileStream> file = OpenToRewrite(name);
   if (!file) return kOpenFailed;
   uint16_t result = RunSave(tag, *file, &name, major, minor, offset);
-  if (result < 0x0100) tag.FileName = name;
+  if (SONDRAL_ERROR_OF(result) == SONDRAL_OK) tag.FileName = name;
   return result;
 }
 
 uint16_t SaveTagToOpenStream(Tid3v2tag &tag, TagStream &stream, uint8_t major, uint8_t minor,
                              int64_t start) {
   const uint32_t offset = start >= 0 ? static_cast<uint32_t>(start) : tag.TagStart;
-  if (tag.LastResult >= 0x0100) return kTagHoldsError;
+  if (SONDRAL_ERROR_OF(tag.LastResult) != SONDRAL_OK) return kTagHoldsError;
   if (uint16_t failure = ReadBodiesLeftInFile(tag)) return failure;
   return RunSave(tag, stream, nullptr, major, minor, offset);
 }

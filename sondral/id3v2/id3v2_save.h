@@ -7,47 +7,49 @@
 #include <string>
 
 #include "io/tag_stream.h"
+#include "sondral.h"
 
 namespace sondral {
 
 class Tid3v2tag;
 
 // Result word of a save: an error code in the high byte, warning bits in the
-// low byte (the layout of a load's result).
+// low byte (the layout of a load's result). The values are the public ones
+// of sondral.h.
 namespace save_result {
-constexpr uint16_t kSaved = 0x0000;
-constexpr uint16_t kOpenFailed = 0x0100;
-constexpr uint16_t kProtected = 0x0200;
-constexpr uint16_t kReadError = 0x0300;
-constexpr uint16_t kWriteError = 0x0400;
-constexpr uint16_t kInOutError = 0x0500;
-constexpr uint16_t kStartBeyondEnd = 0x0800;
-constexpr uint16_t kBadVersion = 0x1100;
-constexpr uint16_t kBadRevision = 0x1200;
+constexpr uint16_t kSaved = SONDRAL_OK;
+constexpr uint16_t kOpenFailed = SONDRAL_OPEN_FAILED;
+constexpr uint16_t kProtected = SONDRAL_PROTECTED;
+constexpr uint16_t kReadError = SONDRAL_READ_ERROR;
+constexpr uint16_t kWriteError = SONDRAL_WRITE_ERROR;
+constexpr uint16_t kInOutError = SONDRAL_IO_ERROR;
+constexpr uint16_t kStartBeyondEnd = SONDRAL_START_BEYOND_END;
+constexpr uint16_t kBadVersion = SONDRAL_BAD_VERSION;
+constexpr uint16_t kBadRevision = SONDRAL_BAD_REVISION;
 // The header already in the file declares more bytes than follow it (the
 // load's code for such a tag): it is left as it is.
-constexpr uint16_t kOldTagBeyondEnd = 0x2000;
-constexpr uint16_t kTooLarge = 0x2200;
-constexpr uint16_t kEncryptionMismatch = 0xC000;
-constexpr uint16_t kGroupingMismatch = 0xC100;
-constexpr uint16_t kNoDataLength = 0xC200;
-constexpr uint16_t kNoFrames = 0xFD00;
-constexpr uint16_t kTagHoldsError = 0xFE00;
+constexpr uint16_t kOldTagBeyondEnd = SONDRAL_TAG_BEYOND_END;
+constexpr uint16_t kTooLarge = SONDRAL_TAG_TOO_LARGE;
+constexpr uint16_t kEncryptionMismatch = SONDRAL_ENCRYPTION_REFUSED;
+constexpr uint16_t kGroupingMismatch = SONDRAL_GROUPING_REFUSED;
+constexpr uint16_t kNoDataLength = SONDRAL_DATA_LENGTH_REFUSED;
+constexpr uint16_t kNoFrames = SONDRAL_NO_FRAMES;
+constexpr uint16_t kTagHoldsError = SONDRAL_TAG_HOLDS_ERROR;
 
-constexpr uint16_t kWarnDropped = 0x08;
+constexpr uint16_t kWarnDropped = SONDRAL_WARN_REQUEST_DROPPED;
 }  // namespace save_result
 
 // Result of a removal (one byte).
 namespace kill_result {
-constexpr uint8_t kRemoved = 0;
-constexpr uint8_t kOpenFailed = 1;
-constexpr uint8_t kProtected = 2;
-constexpr uint8_t kInOutError = 5;
-constexpr uint8_t kNoTag = 16;
+constexpr uint8_t kRemoved = SONDRAL_KILL_REMOVED;
+constexpr uint8_t kOpenFailed = SONDRAL_KILL_OPEN_FAILED;
+constexpr uint8_t kProtected = SONDRAL_KILL_PROTECTED;
+constexpr uint8_t kInOutError = SONDRAL_KILL_IO_ERROR;
+constexpr uint8_t kNoTag = SONDRAL_KILL_NO_TAG;
 // The tag's declared size runs past the end of the file: nothing is cut.
-constexpr uint8_t kTagBeyondEnd = 32;
-constexpr uint8_t kNotLoaded = 252;
-constexpr uint8_t kTagHoldsError = 254;
+constexpr uint8_t kTagBeyondEnd = SONDRAL_KILL_TAG_BEYOND_END;
+constexpr uint8_t kNotLoaded = SONDRAL_KILL_NO_TAG_BODY;
+constexpr uint8_t kTagHoldsError = SONDRAL_KILL_TAG_HOLDS_ERROR;
 }  // namespace kill_result
 
 // The version arguments take 255 for the tag's own version. start: the low

@@ -34,6 +34,20 @@ inline constexpr uint8_t Experimental = 0x20;
 inline constexpr uint8_t Footer = 0x10;  // meaningful for 2.4 only
 }  // namespace TagFlag
 
+// Values of Tid3v2tag::PaddingMode, the padding a save gives the tag
+// (SaveRun::ChoosePadding says when the audio stays where it is).
+namespace PaddingModes {
+// PaddingSize as it is: the last load's padding, or the last save's.
+inline constexpr uint8_t Keep = 0;
+// A tag that fits the old one's room fills it, the rest becoming padding
+// (aligned padding instead when PaddingThreshold >= PaddingBlock); a tag
+// that grows gets aligned padding.
+inline constexpr uint8_t FillOldRoom = 1;
+// Always aligned padding: the file's new size is a multiple of
+// PaddingBlock.
+inline constexpr uint8_t Align = 2;
+}  // namespace PaddingModes
+
 // Bits of Tid3v2tag::ExtendedFlags, always in the 2.4 positions.
 namespace ExtendedFlag {
 inline constexpr uint8_t Update = 0x40;
@@ -78,7 +92,8 @@ class Tid3v2tag final {
   uint32_t TagCRC = 0;
   uint8_t Restrictions = 0;
   // Result word of the last load that parsed a tag body or of the last
-  // successful save; 0x0100 or more blocks saving and removal.
+  // successful save; an error (SONDRAL_ERROR_OF not SONDRAL_OK) blocks
+  // saving and removal.
   uint16_t LastResult = 0;
   std::string FileName;  // empty after a load from a stream
   uint32_t TagStart = 0;
@@ -104,7 +119,7 @@ class Tid3v2tag final {
   bool DropUnsupported = false;
   bool TidyFrames = true;
   uint8_t CompressionLevel = 2;  // index 0..3, see ZlibLevelOf
-  uint8_t PaddingMode = 1;       // 0, 1 or 2
+  uint8_t PaddingMode = PaddingModes::FillOldRoom;
   uint32_t PaddingBlock = 4096;
   uint32_t PaddingThreshold = 4096;
 

@@ -168,7 +168,10 @@ class ClientStream final : public TagStream {
   SondralStream *stream_;
 };
 
-// File-system questions asked before a file is opened.
+// File-system questions asked before a file is opened, by both tag engines
+// alike. A file exists when the name is a regular file: a folder is none,
+// nor on Linux a named pipe or a device (a pipe's open would wait for a
+// writer).
 bool FileExists(const std::string &fileName);
 // True when the file exists and must not be rewritten: on Windows a read-only,
 // hidden or system file; on Linux a file this process may not write (Linux

@@ -593,7 +593,7 @@ TEST_F(FolderRunTest, EndOfNameErrorEndsRunButSavesWhatWasDone) {
             "Renamed: " + At("a/first%20one -> first one\r\n"));
 }
 
-TEST_F(FolderRunTest, StopEndsWalkAndLaterFoldersOnlySeeTheirFirstEntry) {
+TEST_F(FolderRunTest, StopRenamesNothingInThisOrAnyLaterFolder) {
   Make("a/x%20one");
   Make("b/y%20two");
   host.folders = {Utf16(At("a/")), Utf16(At("b/"))};

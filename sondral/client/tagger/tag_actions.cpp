@@ -19,10 +19,6 @@ namespace {
 
 namespace sd = SondralDefs;
 
-constexpr int32_t kNoId3v2Tag = 0x1000;
-// An empty file: the load finds nothing to start at.
-constexpr int32_t kEmptyFile = 0x0800;
-
 std::string Hex(int32_t code) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(code));
@@ -61,19 +57,22 @@ class Tag {
 };
 
 // True when the file simply has no ID3v2 tag (an empty file included).
-bool NoId3v2Tag(int32_t result) { return result == kNoId3v2Tag || result == kEmptyFile; }
+bool NoId3v2Tag(int32_t result) { return result == SONDRAL_NO_TAG || result == SONDRAL_START_BEYOND_END; }
 
 // The load result of an ID3v2 tag is usable when its error byte is 0
 // (warnings only) or when the file has no tag.
 bool Id3v2Readable(int32_t result) {
-  return result < 0x0100 || NoId3v2Tag(result);
+  return SONDRAL_ERROR_OF(result) == SONDRAL_OK || NoId3v2Tag(result);
 }
 
 // Load results of a tag that the library will not touch, yet whose header
 // is sound enough to say how many bytes it takes: another version (2.2),
 // a refused revision, or a damaged body.
 bool UnloadableTagWithHeader(int32_t result) {
-  return result == 0x1100 || result == 0x1200 || result == 0x2000 || result == 0x2100 || result == 0xFE00;
+  for (int32_t code : {SONDRAL_BAD_VERSION, SONDRAL_BAD_REVISION, SONDRAL_TAG_BEYOND_END, SONDRAL_BAD_FRAME_ID,
+                       SONDRAL_INCONSISTENT_BODY})
+    if (result == code) return true;
+  return false;
 }
 
 // Removes the ID3v2 tag at the start of a file that the library cannot
@@ -337,7 +336,7 @@ bool ChangeId3v2(const std::string &file, const TagRequest &request, int32_t gen
     return false;
   }
   int32_t saved = sd::ID3v2_Save(h, file.c_str());
-  if (saved >= 0x0100) {
+  if (SONDRAL_ERROR_OF(saved) != SONDRAL_OK) {
     err << "sondral-tag: " << file << ": cannot write the ID3v2 tag (" << Hex(saved) << ")\n";
     return false;
   }
@@ -410,7 +409,7 @@ bool ExtractPicture(const std::string &file, const std::string &target, bool for
   }
   Tag tag(true);
   int32_t loaded = sd::ID3v2_Load(tag.get(), file.c_str());
-  if (loaded >= 0x0100 || sd::ID3v2_CheckFrameExists(tag.get(), "APIC") == 0) {
+  if (SONDRAL_ERROR_OF(loaded) != SONDRAL_OK || sd::ID3v2_CheckFrameExists(tag.get(), "APIC") == 0) {
     err << "sondral-tag: " << file << ": no picture in an ID3v2 tag\n";
     return false;
   }

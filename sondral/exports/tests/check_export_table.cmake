@@ -1,26 +1,24 @@
-# Checks the export table of the built Sondral library against the export
-# directory ("ordinal name" per line).
-#   ELF: `nm -D --defined-only` lists exactly the directory's names, each
-#        under the version node SONDRAL_1 (name@@SONDRAL_1), and the node.
+# Checks what the built Sondral library really exports against the export
+# table (sondral/exports/export_table.txt), read with the binutils of its
+# platform:
+#   ELF: `nm -D --defined-only` lists exactly the table's names, each under
+#        the version node SONDRAL_1 (name@@SONDRAL_1), and the node.
 #   PE:  `objdump -p` shows a DLL of the build's width (PE32 for i386, PE32+
-#        for x86-64), exactly the directory's names, each with its ordinal and
+#        for x86-64), exactly the table's names, each with its ordinal and
 #        undecorated, and imports of nothing but Windows system DLLs.
-# Arguments: LIBRARY, KIND (elf|pe), TOOL, DIRECTORY, BITS (4 or 8).
+# Arguments: LIBRARY, KIND (elf|pe), TOOL, BITS (4 or 8).
 cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/PeTable.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/SondralExportTable.cmake)
 
-file(STRINGS "${DIRECTORY}" directory_lines REGEX "^[0-9]+ [A-Za-z0-9_]+$")
+sondral_read_export_table(rows)
 set(expected "")
-foreach(line IN LISTS directory_lines)
-  string(REPLACE " " ";" pair "${line}")
-  list(GET pair 0 ordinal)
-  list(GET pair 1 name)
+foreach(row IN LISTS rows)
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 ordinal)
+  list(GET row 1 name)
   list(APPEND expected "${ordinal} ${name}")
 endforeach()
-list(LENGTH expected expected_count)
-if(NOT expected_count EQUAL 60)
-  message(FATAL_ERROR "export directory lists ${expected_count} exports, not 60")
-endif()
 
 set(failures "")
 
@@ -115,6 +113,6 @@ endif()
 
 if(failures)
   list(JOIN failures "\n  " report)
-  message(FATAL_ERROR "export table of ${LIBRARY} does not match the directory:\n  ${report}")
+  message(FATAL_ERROR "export table of ${LIBRARY} does not match the table:\n  ${report}")
 endif()
-message(STATUS "export table of ${LIBRARY}: all 60 exports as in the directory")
+message(STATUS "export table of ${LIBRARY}: all 60 exports as in the table")

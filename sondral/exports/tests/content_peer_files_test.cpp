@@ -9,6 +9,7 @@
 
 #include "content_fixture.h"
 #include "memory_stream.h"
+#include "testing/temp_folder.h"
 
 #ifndef SONDRAL_PEER_FILES_DIR
 #error "SONDRAL_PEER_FILES_DIR must name the folder of the peer files"
@@ -27,16 +28,6 @@ Bytes ReadFile(const fs::path &path) {
 
 class PeerFiles : public ContentTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          (std::string("sondral-peers-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    ContentTest::TearDown();
-    fs::remove_all(dir);
-  }
 
   // A copy of a peer file to work on; the originals stay as they are.
   std::string Copy(const std::string &name) {
@@ -45,7 +36,8 @@ class PeerFiles : public ContentTest {
     return target.string();
   }
 
-  fs::path dir;
+  sondral::testing::TempFolder files;
+  const fs::path &dir = files.Folder();
 };
 
 TEST_F(PeerFiles, TagsOfOtherProgramsReadAsWritten) {

@@ -7,6 +7,7 @@
 
 #include "content_fixture.h"
 #include "memory_stream.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
@@ -28,17 +29,6 @@ const Bytes kGif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 
 
 class Pictures : public ContentTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("sondral-pictures-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    ContentTest::TearDown();
-    fs::remove_all(dir);
-  }
 
   std::string WriteFile(const std::string &name, const Bytes &bytes) {
     std::string path = (dir / name).string();
@@ -63,7 +53,8 @@ class Pictures : public ContentTest {
     return format;
   }
 
-  fs::path dir;
+  sondral::testing::TempFolder files;
+  const fs::path &dir = files.Folder();
 };
 
 TEST_F(Pictures, EachFormatRoundTrips) {

@@ -11,6 +11,7 @@
 #include "../../id3v2/tests/load_test_tags.h"
 #include "memory_stream.h"
 #include "sondral.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
@@ -18,26 +19,16 @@ using namespace sondral::testing;
 
 class ExportsLoad : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() / ("sondral-load-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder_);
-    tag_ = ID3v2_Create();
-  }
-  void TearDown() override {
-    ID3v2_Free(tag_);
-    std::filesystem::remove_all(folder_);
-  }
-  std::string Write(const std::string &name, const Bytes &bytes) {
-    const std::filesystem::path path = folder_ / name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), bytes.size());
-    return path.string();
-  }
+  void SetUp() override { tag_ = ID3v2_Create(); }
+  void TearDown() override { ID3v2_Free(tag_); }
+  std::string Write(const std::string &name, const Bytes &bytes) { return files_.Write(name, bytes); }
   std::string FrameID(int32_t index) {
     const char *id = ID3v2_GetFrameID(tag_, index);
     return id ? id : "(null)";
   }
 
-  std::filesystem::path folder_;
+  TempFolder files_;
+  const std::filesystem::path &folder_ = files_.Folder();
   SondralHandle tag_ = nullptr;
 };
 

@@ -30,6 +30,7 @@
 #include "../../id3v2/tests/load_test_tags.h"
 #include "memory_stream.h"
 #include "sondral.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
@@ -112,8 +113,6 @@ std::vector<HeldFrame> Frames(SondralHandle tag) {
 class ExportsSave : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("sondral-save-exports-" + std::to_string(std::random_device{}()));
-    fs::create_directories(folder_);
     previousFolder_ = fs::current_path();
     fs::current_path(folder_);
   }
@@ -121,8 +120,6 @@ class ExportsSave : public ::testing::Test {
     ID3v2_Free(tag_);
     EXPECT_FALSE(fs::exists(folder_ / "=")) << "a save made a file named \"=\"";
     fs::current_path(previousFolder_);
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
   }
   std::string Path(const std::string &name) const { return (folder_ / name).string(); }
   std::string Write(const std::string &name, const Bytes &bytes) const {
@@ -130,7 +127,9 @@ class ExportsSave : public ::testing::Test {
     return Path(name);
   }
 
-  fs::path folder_, previousFolder_;
+  TempFolder files_;
+  const fs::path &folder_ = files_.Folder();
+  fs::path previousFolder_;
   SondralHandle tag_ = ID3v2_Create();
 };
 

@@ -16,6 +16,7 @@
 
 #include "../../id3v2/tests/load_test_tags.h"
 #include "sondral.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
@@ -41,17 +42,9 @@ Bytes Comment(const std::string &description, const std::string &text, size_t ze
 
 class InflationBudget : public ::testing::Test {
  protected:
-  std::string Write(const Bytes &tag) {
-    std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char *>(tag.data()), tag.size());
-    return path_;
-  }
-  void TearDown() override {
-    ID3v2_Free(tag_);
-    fs::remove(path_);
-  }
-  std::string path_ =
-      (fs::temp_directory_path() / ("sondral-inflation-" + std::to_string(std::random_device{}()) + ".mp3"))
-          .string();
+  std::string Write(const Bytes &tag) { return files_.Write("song.mp3", tag); }
+  void TearDown() override { ID3v2_Free(tag_); }
+  sondral::testing::TempFolder files_;
   SondralHandle tag_ = ID3v2_Create();
 };
 

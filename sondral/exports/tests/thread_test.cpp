@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "sondral.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
@@ -71,8 +72,8 @@ void Work(int thread, const std::string &path, bool shared) {
 }  // namespace
 
 int main() {
-  const fs::path folder = fs::temp_directory_path() / ("sondral-threads-" + std::to_string(::getpid()));
-  fs::create_directories(folder);
+  const sondral::testing::TempFolder files;
+  const fs::path &folder = files.Folder();
   std::vector<std::thread> threads;
   const std::string sharedFile = (folder / "shared.mp3").string();
   WriteAudio(sharedFile);
@@ -86,7 +87,6 @@ int main() {
     threads.emplace_back(Work, thread, path, shared);
   }
   for (std::thread &thread : threads) thread.join();
-  fs::remove_all(folder);
   if (failures == 0) std::printf("8 threads: every result as expected\n");
   return failures == 0 ? 0 : 1;
 }

@@ -12,7 +12,6 @@
 #include <unistd.h>
 #endif
 
-#include "temp_folder.h"
 #include "v1_block.h"
 
 namespace sondral {
@@ -98,16 +97,34 @@ TEST_F(Id3tagTest, MarkerIsCaseSensitive) {
 TEST_F(Id3tagTest, MissingFileChangesNothing) {
   std::string file = folder.Write("a.mp3", Concat(Audio(10), V1Block("T", "", "", "", "", 0)));
   ASSERT_EQ(tag.LoadTag(file), kId3v1Ok);
-  EXPECT_EQ(tag.LoadTag(folder.Path("missing.mp3")), kId3v1FileNotFound);
+  EXPECT_EQ(tag.LoadTag(folder.File("missing.mp3")), kId3v1FileNotFound);
   EXPECT_EQ(tag.FileName, file);
   EXPECT_FALSE(tag.WriteProtected);
   EXPECT_EQ(tag.Title, "T");
-  EXPECT_EQ(tag.SaveTag(folder.Path("missing.mp3")), kId3v1FileNotFound);
+  EXPECT_EQ(tag.SaveTag(folder.File("missing.mp3")), kId3v1FileNotFound);
   EXPECT_EQ(tag.FileName, file);
-  EXPECT_FALSE(std::filesystem::exists(folder.Path("missing.mp3")));
+  EXPECT_FALSE(std::filesystem::exists(folder.File("missing.mp3")));
   // A folder is no file.
   EXPECT_EQ(tag.LoadTag(folder.Folder().string()), kId3v1FileNotFound);
 }
+
+#ifndef _WIN32
+// Only regular files hold tags: a named pipe (which an open would wait on
+// until some writer came) and a device answer at once, as a missing file.
+TEST_F(Id3tagTest, PipesAndDevicesAreNoTagFiles) {
+  const std::string pipe = folder.File("pipe.mp3");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0666), 0);
+  for (const std::string &name : {pipe, std::string("/dev/null")}) {
+    SCOPED_TRACE(name);
+    Tid3tag other;
+    EXPECT_EQ(other.LoadTag(name), kId3v1FileNotFound);
+    EXPECT_EQ(other.FileName, "");
+    EXPECT_EQ(other.SaveTag(name), kId3v1FileNotFound);
+    other.FileName = name;
+    EXPECT_EQ(other.KillTag(), kId3v1FileNotFound);
+  }
+}
+#endif
 
 TEST_F(Id3tagTest, FileWithoutTagKeepsTheFieldsOfTheLastOne) {
   Bytes block = V1Block("Title", "Artist", "Album", "1999", "Comment", 17);

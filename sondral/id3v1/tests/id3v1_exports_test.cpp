@@ -6,7 +6,6 @@
 #include <set>
 
 #include "sondral.h"
-#include "temp_folder.h"
 #include "v1_block.h"
 
 namespace sondral {
@@ -92,7 +91,7 @@ TEST_F(Id3v1ExportsTest, NullTextSetsTheEmptyText) {
 }
 
 TEST_F(Id3v1ExportsTest, SaveToANewNameCreatesAFileHoldingOnlyTheTag) {
-  std::string file = folder.Path("new.mp3");
+  std::string file = folder.File("new.mp3");
   ID3v1_SetTitle(tag, "Fresh");
   ASSERT_EQ(ID3v1_Save(tag, file.c_str()), 1);
   EXPECT_EQ(folder.Read("new.mp3"), V1Block("Fresh", "", "", "", "", 255));

@@ -1,13 +1,31 @@
-// Building raw ID3v1 blocks byte by byte, as other programs write them.
+// Building raw ID3v1 blocks byte by byte, as other programs write them, and
+// the files around them.
 #ifndef SONDRAL_ID3V1_TESTS_V1_BLOCK_H
 #define SONDRAL_ID3V1_TESTS_V1_BLOCK_H
 
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "temp_folder.h"
+#include "testing/temp_folder.h"
 
 namespace sondral::test_files {
+
+using Bytes = std::vector<uint8_t>;
+using sondral::testing::TempFolder;
+
+// n bytes of made-up audio: a repeating pattern that no tag marker contains.
+inline Bytes Audio(size_t n) {
+  Bytes bytes(n);
+  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(0x80 + i % 61);
+  return bytes;
+}
+
+inline Bytes Concat(Bytes first, const Bytes &second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
 
 // Offsets of the fields in the 128-byte block.
 inline constexpr size_t kTitleAt = 3, kArtistAt = 33, kAlbumAt = 63, kYearAt = 93,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "id3v2/id3v2_tag.h"
+#include "testing/temp_folder.h"
 
 #ifndef SONDRAL_CORPUS_DIR
 #error "SONDRAL_CORPUS_DIR must name the corpus folder"
@@ -53,12 +54,8 @@ const Difference kDifferences[] = {
 
 class Corpus : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() / ("sondral-corpus-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-  std::filesystem::path folder_;
+  sondral::testing::TempFolder files_;
+  const std::filesystem::path &folder_ = files_.Folder();
 };
 
 TEST_F(Corpus, LoadsEveryFileAsTheReferenceSays) {

@@ -1,12 +1,6 @@
 // Loading ID3v2.3 and 2.4 tags: result words, what a load leaves in the tag
 // object, both body parsers, extended headers, padding and the read window.
 #include <gtest/gtest.h>
-#ifdef _WIN32
-#include <process.h>
-#define getpid _getpid
-#else
-#include <unistd.h>
-#endif
 
 #include <filesystem>
 #include <fstream>
@@ -20,6 +14,7 @@
 #include "io/tag_stream.h"
 #include "load_test_tags.h"
 #include "memory_stream.h"
+#include "testing/temp_folder.h"
 
 namespace sondral {
 namespace {
@@ -230,9 +225,8 @@ TEST(Id3v2Load, LargeFramesOfPlainTags) {
   for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 7 + i / 256);
   const Bytes body = Frame(4, "TIT2", kTitle) + Frame(4, "APIC", picture) + Frame(4, "TPE1", kArtist) + Bytes(10, 0);
   const Bytes file = Tag(4, 0, body) + Bytes(1000, 0xFF);
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("sondral-large-frames-" + std::to_string(getpid()) + ".mp3")).string();
-  { std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(file.data()), file.size()); }
+  const TempFolder files;
+  const std::string path = files.Write("large-frames.mp3", file);
   for (bool fromFile : {false, true}) {
     Tid3v2tag tag;
     ASSERT_EQ(fromFile ? tag.LoadTag(path, 0) : LoadBytes(tag, file), 0) << fromFile;
@@ -240,7 +234,6 @@ TEST(Id3v2Load, LargeFramesOfPlainTags) {
     EXPECT_TRUE(DataOf(tag, 2) == picture);
     EXPECT_EQ(DataOf(tag, 3), kArtist);
   }
-  std::filesystem::remove(path);
 }
 
 TEST(Id3v2Load, Unsync24FramesKeepTheirData) {

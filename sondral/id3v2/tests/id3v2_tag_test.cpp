@@ -33,7 +33,7 @@ TEST(Tid3v2tag, StartsWithTheDocumentedDefaults) {
   EXPECT_FALSE(tag.DropUnsupported);
   EXPECT_TRUE(tag.TidyFrames);
   EXPECT_EQ(tag.CompressionLevel, 2);
-  EXPECT_EQ(tag.PaddingMode, 1);
+  EXPECT_EQ(tag.PaddingMode, PaddingModes::FillOldRoom);
   EXPECT_EQ(tag.PaddingBlock, 4096u);
   EXPECT_EQ(tag.PaddingThreshold, 4096u);
 }

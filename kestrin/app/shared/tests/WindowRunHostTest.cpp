@@ -85,6 +85,13 @@ TEST_F(WindowRunHostTest, PumpsAreCoalescedAndEveryLineArrivesInOrder) {
   EXPECT_LT(view.Pumps, 2000);  // not after every one of the 4,000 entries
   EXPECT_LE(view.Batches, view.Pumps + 1);
   EXPECT_EQ(view.Statuses.back(), u"Found: 2000 files.");
+  // In the order the walk met the entries, the folder's own order (a
+  // test-mode line shows "f%20N" as the name it would get, "f N").
+  std::vector<std::u16string> inFolder, shown;
+  for (const fs::directory_entry &entry : fs::directory_iterator(Dir))
+    inFolder.push_back(kestrin::platform::FromNativeName("f " + entry.path().filename().string().substr(4)));
+  for (const kestrin::TLogRecord &line : view.Lines) shown.push_back(line.OriginalName);
+  EXPECT_EQ(shown, inFolder);
   fs::remove_all(Dir.parent_path() / "logs-of-host-test");
 }
 

@@ -119,7 +119,7 @@ TEST_P(BlockShiftSave, EndsAsTheCopyingMoveWithTheAudioIntact) {
     Tid3v2tag tag;
     AddFrameWith(tag, "TIT2", Latin1("Title"));
     AddFrameWith(tag, "PRIV", Bytes(c.firstPriv, 0xA5));
-    if (!c.firstPadded) tag.PaddingMode = 0;
+    if (!c.firstPadded) tag.PaddingMode = PaddingModes::Keep;
     ASSERT_EQ(tag.SaveTag(path, 255, 255, c.start), 0);
   }
   const Bytes before = ReadAll(path);

@@ -10,6 +10,7 @@
 #include <numeric>
 
 #include "id3v2/id3v2_save_room.h"
+#include "testing/temp_folder.h"
 
 namespace sondral {
 namespace {
@@ -98,11 +99,10 @@ TEST_P(MakeRoomTest, AudioFollowsTheNewTagUnchanged) {
 // and writes when they do.
 TEST_P(MakeRoomTest, SameOnARealFile) {
   const RoomCase &c = GetParam();
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("sondral-room-" + std::string(c.name) + ".bin");
-  { std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(file.data()), file.size()); }
+  const sondral::testing::TempFolder files;
+  const std::string path = files.Write("room.bin", file);
   {
-    auto stream = FileStream::Open(path.string(), FileStream::Mode::ReadWrite);
+    auto stream = FileStream::Open(path, FileStream::Mode::ReadWrite);
     ASSERT_TRUE(stream);
     uint8_t progress = 0;
     RoomPlan plan{c.start, file.size(), c.oldSize, c.newSize};
@@ -110,11 +110,7 @@ TEST_P(MakeRoomTest, SameOnARealFile) {
     MakeRoom(*stream, plan, meter);
     CutToNewEnd(*stream, plan);
   }
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  std::filesystem::remove(path);
-  ExpectMoved(out);
+  ExpectMoved(files.Read("room.bin"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

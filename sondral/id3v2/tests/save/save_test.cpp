@@ -288,7 +288,7 @@ TEST_F(SaveToFile, UnsynchronisedDataEndingInFfIsClosedWithAZero) {
     MakeFile(100);
     Tid3v2tag tag;
     tag.MajorVersion = c.major;
-    tag.PaddingMode = 0;
+    tag.PaddingMode = PaddingModes::Keep;
     TFrameRecord &frame = AddFrameWith(tag, "TIT2", c.plain, FrameFormat::Unsynchronisation);
     ASSERT_EQ(Save(tag), 0);
     const Bytes file = ReadAll(path_);

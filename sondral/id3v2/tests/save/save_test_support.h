@@ -1,4 +1,4 @@
-// Helpers for the save and removal tests: temporary folders, whole-file
+// Helpers for the save and removal tests (beside TempFolder): whole-file
 // reads and writes, recognisable audio bytes, and frames put together from
 // raw bytes.
 #ifndef SONDRAL_ID3V2_TESTS_SAVE_SAVE_TEST_SUPPORT_H
@@ -9,33 +9,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "id3v2/id3v2_tag.h"
+#include "testing/temp_folder.h"
 
 namespace sondral::testing {
 
 using Bytes = std::vector<uint8_t>;
-
-// A fresh folder inside base (the system's temporary folder unless given),
-// removed with everything in it at the end.
-class TempFolder {
- public:
-  explicit TempFolder(const std::filesystem::path &base = std::filesystem::temp_directory_path()) {
-    path_ = base / ("sondral-save-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string File(const std::string &name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 inline Bytes ReadAll(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
