@@ -43,7 +43,7 @@ uint8_t KillTagInFile(Tid3v2tag &tag) {
   try {
     tag.Frames.ReadSkippedBodies();
   } catch (const BodyUnavailable &unavailable) {
-    return unavailable.loadWord == 0x0100 ? kOpenFailed : kInOutError;
+    return unavailable.loadWord == SONDRAL_OPEN_FAILED ? kOpenFailed : kInOutError;
   }
   std::unique_ptr<FileStream> file = OpenToRewrite(tag.FileName);
   if (!file) return kOpenFailed;

@@ -448,7 +448,7 @@ uint16_t FaultCode(const StreamFault &fault) {
 
 // Every frame body that the load left in its file, read in before the file
 // is written: 0, or the load's word for a file that no longer holds them
-// (0x0100, 0x0300), and then nothing is written.
+// (SONDRAL_OPEN_FAILED, SONDRAL_READ_ERROR), and then nothing is written.
 uint16_t ReadBodiesLeftInFile(Tid3v2tag &tag) {
   try {
     tag.Frames.ReadSkippedBodies();

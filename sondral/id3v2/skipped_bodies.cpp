@@ -4,12 +4,13 @@
 
 #include "frame_record.h"
 #include "io/tag_stream.h"
+#include "sondral.h"
 
 namespace sondral {
 
 namespace {
-constexpr uint16_t kCannotOpen = 0x0100;
-constexpr uint16_t kCannotRead = 0x0300;
+constexpr uint16_t kCannotOpen = SONDRAL_OPEN_FAILED;
+constexpr uint16_t kCannotRead = SONDRAL_READ_ERROR;
 }  // namespace
 
 void ReadSkippedBodies(const BodySource &source, std::span<TFrameRecord> frames) {
