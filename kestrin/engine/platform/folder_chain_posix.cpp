@@ -21,11 +21,15 @@ bool SameFolder(int descriptor, uint64_t device, uint64_t inode) {
 
 // The descriptor is read once: the walk asks each folder who it is, and the
 // check of a folder opened again through ".." needs to know.
-void Remember(int descriptor, uint64_t &device, uint64_t &inode, bool &known) {
+void Remember(int descriptor, uint64_t &device, uint64_t &inode, bool &known, FolderStamp &stamp) {
   struct stat info;
   if (fstat(descriptor, &info) != 0) return;
   device = static_cast<uint64_t>(info.st_dev);
   inode = static_cast<uint64_t>(info.st_ino);
+  stamp.modifiedSeconds = static_cast<int64_t>(info.st_mtim.tv_sec);
+  stamp.modifiedNanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);
+  stamp.changedSeconds = static_cast<int64_t>(info.st_ctim.tv_sec);
+  stamp.changedNanoseconds = static_cast<int64_t>(info.st_ctim.tv_nsec);
   known = true;
 }
 
@@ -52,7 +56,7 @@ int FolderChain::OpenRoot(std::u16string_view path) {
   const int descriptor = OpenFolder(path, error);
   if (descriptor >= 0) {
     root.handle = descriptor;
-    Remember(descriptor, root.device, root.inode, root.known);
+    Remember(descriptor, root.device, root.inode, root.known, root.stamp);
   } else {
     root.error = error;
     root.known = FolderIdentity(path, root.device, root.inode);
@@ -71,7 +75,7 @@ int FolderChain::Enter(std::u16string_view name) {
     const int descriptor = openat(parent, level.name.c_str(), kEnterFlags);
     if (descriptor >= 0) {
       level.handle = descriptor;
-      Remember(descriptor, level.device, level.inode, level.known);
+      Remember(descriptor, level.device, level.inode, level.known, level.stamp);
     } else {
       level.error = errno;
       // A folder that cannot be opened is still known by who it is, so that
@@ -142,6 +146,27 @@ int FolderChain::List(std::vector<FolderEntry> &entries) {
   FolderEntry entry;
   while (enumeration.Next(entry)) entries.push_back(std::move(entry));
   return enumeration.Error();
+}
+
+int FolderChain::List(FolderListing &listing) {
+  listing.Clear();
+  const int descriptor = Innermost();
+  if (descriptor < 0) return levels_.empty() || levels_.back().error == 0 ? EBADF : levels_.back().error;
+  FolderEnumeration enumeration(descriptor);
+  bool isFolder = false;
+  size_t offset = 0;
+  while (enumeration.AppendNext(listing.names, isFolder)) {
+    listing.entries.push_back({static_cast<uint32_t>(offset), static_cast<uint32_t>(listing.names.size() - offset),
+                               isFolder});
+    offset = listing.names.size();
+  }
+  return enumeration.Error();
+}
+
+bool FolderChain::Stamp(FolderStamp &stamp) {
+  if (levels_.empty() || !levels_.back().known || levels_.back().handle < 0) return false;
+  stamp = levels_.back().stamp;
+  return true;
 }
 
 bool FolderChain::Identity(uint64_t &device, uint64_t &inode) {

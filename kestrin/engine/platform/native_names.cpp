@@ -50,9 +50,8 @@ void AppendUtf8(std::string &out, char32_t code) {
 
 }  // namespace
 
-std::u16string FromNativeName(std::string_view bytes) {
-  std::u16string out;
-  out.reserve(bytes.size());
+void AppendFromNativeName(std::string_view bytes, std::u16string &out) {
+  out.reserve(out.size() + bytes.size());
   size_t i = 0;
   while (i < bytes.size()) {
     const unsigned char byte = static_cast<unsigned char>(bytes[i]);
@@ -76,6 +75,11 @@ std::u16string FromNativeName(std::string_view bytes) {
       i += length;
     }
   }
+}
+
+std::u16string FromNativeName(std::string_view bytes) {
+  std::u16string out;
+  AppendFromNativeName(bytes, out);
   return out;
 }
 
