@@ -276,6 +276,8 @@ int64_t FolderWalk::ProcessFolder(int openError, bool recurse, bool listed) {
 
 std::u16string FolderWalk::HandleEntry(const std::u16string &folder, std::u16string_view entryName,
                                        bool &found) {
+  // A name without a percent sign decodes to itself and reports nothing.
+  if (entryName.find(u'%') == std::u16string_view::npos) return {};
   currentEntryPath_.assign(folder);
   currentEntryPath_ += entryName;
   const Utf8Escapes utf8 = host_.DecodeUtf8Sequences() ? Utf8Escapes::Decoded : Utf8Escapes::Kept;
