@@ -3,7 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#ifdef __linux__
+#include <sys/syscall.h>
+#endif
+
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 
 #include "platform/folder_chain.h"
 #include "platform/native_names.h"
@@ -32,6 +39,54 @@ void Remember(int descriptor, uint64_t &device, uint64_t &inode, bool &known, Fo
   stamp.changedNanoseconds = static_cast<int64_t>(info.st_ctim.tv_nsec);
   known = true;
 }
+
+#ifdef __linux__
+// One record of getdents64, as the kernel lays it out.
+struct DirectoryRecord {
+  uint64_t inode;
+  int64_t offset;
+  unsigned short length;
+  unsigned char type;
+  char name[1];
+};
+
+// Lists the folder open as descriptor from its start, through the descriptor
+// itself: no second descriptor, no stream around it. Returns 0 or the error
+// code that stopped the listing (what was read stays in listing).
+int ListDescriptor(int descriptor, FolderListing &listing) {
+  // A folder that may be read but not searched is refused as opening "."
+  // in it would be: its names could not be reached.
+  struct stat self;
+  if (fstatat(descriptor, ".", &self, 0) != 0) return errno;
+  if (lseek(descriptor, 0, SEEK_SET) != 0) return errno;
+  // "." and ".." first, as FolderEnumeration gives them.
+  listing.names += u"...";
+  listing.entries.push_back({0, 1, true});
+  listing.entries.push_back({1, 2, true});
+  alignas(8) char buffer[32 * 1024];
+  for (;;) {
+    const long got = syscall(SYS_getdents64, descriptor, buffer, sizeof buffer);
+    if (got == 0) return 0;
+    if (got < 0) return errno;
+    for (long at = 0; at < got;) {
+      const auto *record = reinterpret_cast<const DirectoryRecord *>(buffer + at);
+      at += record->length;
+      const char *name = record->name;
+      if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+      bool isFolder = record->type == DT_DIR;
+      if (record->type == DT_UNKNOWN) {
+        // Only where the file system does not give the type.
+        struct stat info;
+        isFolder = fstatat(descriptor, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+      }
+      const size_t offset = listing.names.size();
+      AppendFromNativeName(name, listing.names);
+      listing.entries.push_back(
+          {static_cast<uint32_t>(offset), static_cast<uint32_t>(listing.names.size() - offset), isFolder});
+    }
+  }
+}
+#endif
 
 }  // namespace
 
@@ -152,6 +207,9 @@ int FolderChain::List(FolderListing &listing) {
   listing.Clear();
   const int descriptor = Innermost();
   if (descriptor < 0) return levels_.empty() || levels_.back().error == 0 ? EBADF : levels_.back().error;
+#ifdef __linux__
+  return ListDescriptor(descriptor, listing);
+#else
   FolderEnumeration enumeration(descriptor);
   bool isFolder = false;
   size_t offset = 0;
@@ -161,6 +219,7 @@ int FolderChain::List(FolderListing &listing) {
     offset = listing.names.size();
   }
   return enumeration.Error();
+#endif
 }
 
 bool FolderChain::Stamp(FolderStamp &stamp) {
