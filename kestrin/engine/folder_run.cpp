@@ -49,8 +49,9 @@ class FolderWalk : public InvalidEscapeReporter {
   // Decodes, renames or reports one entry; returns its new name when it was
   // renamed, else "" (the walk goes on under the name it has).
   std::u16string HandleEntry(const std::u16string &folder, std::u16string_view name, bool &found);
-  // The count pass's listing of the innermost folder, kept for the process pass.
-  void KeepListing(platform::FolderListing &listing);
+  // Keeps the count pass's listing of the innermost folder for the process
+  // pass when it may; returns where the listing now is.
+  const platform::FolderListing &KeepListing(platform::FolderListing &listing);
   // The kept listing of the innermost folder into listing, when it is still
   // what the folder holds.
   bool TakeKeptListing(platform::FolderListing &listing);
@@ -194,8 +195,9 @@ int64_t FolderWalk::CountFolderFiles(int openError, bool recurse) {
   if (!FirstVisit()) return count;
   // A folder that cannot be read counts nothing here; the process pass
   // reports it.
-  platform::FolderListing listing;
-  if (openError == 0 && chain_.List(listing) == 0) KeepListing(listing);
+  platform::FolderListing read;
+  const platform::FolderListing &listing =
+      openError == 0 && chain_.List(read) == 0 ? KeepListing(read) : read;
   for (const platform::FolderListing::Entry &entry : listing.entries) {
     if (!entry.isFolder) ++count;
     host_.ProcessMessages();
@@ -211,16 +213,20 @@ int64_t FolderWalk::CountFolderFiles(int openError, bool recurse) {
   return count;
 }
 
-void FolderWalk::KeepListing(platform::FolderListing &listing) {
+const platform::FolderListing &FolderWalk::KeepListing(platform::FolderListing &listing) {
   uint64_t device = 0, inode = 0;
   platform::FolderStamp stamp;
-  if (!chain_.Identity(device, inode) || !chain_.Stamp(stamp)) return;
-  if (stamp.modifiedSeconds > runStart_ - kStampMarginSeconds) return;
+  if (!chain_.Identity(device, inode) || !chain_.Stamp(stamp)) return listing;
+  if (stamp.modifiedSeconds > runStart_ - kStampMarginSeconds) return listing;
   const size_t bytes = listing.Bytes();
-  if (keptBytes_ + bytes > kMaxKeptListingBytes) return;
+  if (keptBytes_ + bytes > kMaxKeptListingBytes) return listing;
   keptBytes_ += bytes;
-  // A copy: the count pass goes on walking its own.
-  kept_[{device, inode}] = KeptListing{stamp, listing};
+  // The count pass walks on from the kept one: a map's entries stay where
+  // they are while others are added.
+  KeptListing &kept = kept_[{device, inode}];
+  kept.stamp = stamp;
+  kept.listing = std::move(listing);
+  return kept.listing;
 }
 
 bool FolderWalk::TakeKeptListing(platform::FolderListing &listing) {
