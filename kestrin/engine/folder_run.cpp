@@ -5,7 +5,14 @@
 // from its parent and each rename made inside its folder, so a tree deeper
 // than the longest path the system takes is walked to its end. The path of
 // the folder the walk is in is kept beside, for the log lines and messages.
+//
+// The count pass keeps what it listed, up to kMaxKeptListingBytes, and the
+// process pass takes a folder's listing from there when the folder is still
+// the same one with the same stamp; any other folder is listed again.
 
+#include <algorithm>
+#include <ctime>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -18,6 +25,13 @@
 #include "rename_engine.h"
 
 namespace kestrin {
+
+// What the count pass may keep of its listings for the process pass.
+constexpr size_t kMaxKeptListingBytes = size_t{64} << 20;
+// A folder changed this many seconds or less before the run began is listed
+// again in any case: a change within a file system's time resolution (two
+// seconds on FAT) would leave its stamp as it was.
+constexpr int64_t kStampMarginSeconds = 3;
 
 class FolderWalk : public InvalidEscapeReporter {
  public:
@@ -32,9 +46,15 @@ class FolderWalk : public InvalidEscapeReporter {
   int64_t ProcessFolder(int openError, bool recurse, bool listed = false);
   // A folder of the walk that could not be opened or listed to its end.
   void ReportUnreadableFolder(const std::u16string &folder, int error);
-  // Decodes, renames or reports one entry; returns the name to walk into.
-  std::u16string HandleEntry(const std::u16string &folder, const platform::FolderEntry &entry,
-                             bool &found);
+  // Decodes, renames or reports one entry; returns its new name when it was
+  // renamed, else "" (the walk goes on under the name it has).
+  std::u16string HandleEntry(const std::u16string &folder, std::u16string_view name, bool &found);
+  // Keeps the count pass's listing of the innermost folder for the process
+  // pass when it may; returns where the listing now is.
+  const platform::FolderListing &KeepListing(platform::FolderListing &listing);
+  // The kept listing of the innermost folder into listing, when it is still
+  // what the folder holds.
+  bool TakeKeptListing(platform::FolderListing &listing);
   void ReportInvalidEscape(const std::u16string &message) override;
   void AddLogEntry(const TLogRecord &record);
   // A line of the text log, told to the host once the run log file has it.
@@ -60,6 +80,13 @@ class FolderWalk : public InvalidEscapeReporter {
   // the path delimiter: one string that grows and shrinks with the walk.
   std::u16string folder_;
   std::u16string currentEntryPath_;
+  struct KeptListing {
+    platform::FolderStamp stamp;
+    platform::FolderListing listing;
+  };
+  std::map<std::pair<uint64_t, uint64_t>, KeptListing> kept_;
+  size_t keptBytes_ = 0;
+  int64_t runStart_ = 0;
 };
 
 RunResult RenameEngine::Run(RunHost &host) {
@@ -102,6 +129,7 @@ RunResult FolderWalk::Run() {
     }
   }
 
+  runStart_ = static_cast<int64_t>(std::time(nullptr));
   host_.SetStatus(u"Counting files...");
   progress_ = 1;
   progressMaximum_ = static_cast<int64_t>(host_.FolderCount());
@@ -131,6 +159,7 @@ RunResult FolderWalk::Run() {
       result.found += ProcessFolder(error, host_.RecurseSubfolders(), true);
       chain_.Leave();
     }
+    kept_.clear();
   } catch (const EndOfNameDecodeError &error) {
     result.unreadableFolders = unreadableFolders_;
     // The run ends here, but what it did so far is kept in its log file, and
@@ -166,20 +195,51 @@ int64_t FolderWalk::CountFolderFiles(int openError, bool recurse) {
   if (!FirstVisit()) return count;
   // A folder that cannot be read counts nothing here; the process pass
   // reports it.
-  std::vector<platform::FolderEntry> entries;
-  if (openError == 0) chain_.List(entries);
-  for (const platform::FolderEntry &entry : entries) {
+  platform::FolderListing read;
+  const platform::FolderListing &listing =
+      openError == 0 && chain_.List(read) == 0 ? KeepListing(read) : read;
+  for (const platform::FolderListing::Entry &entry : listing.entries) {
     if (!entry.isFolder) ++count;
     host_.ProcessMessages();
     log_.SyncIfDue();
     if (host_.StopRequested() || log_.StopRequested()) break;
-    if (recurse && entry.isFolder && entry.name != u"." && entry.name != u"..") {
-      const int error = chain_.Enter(entry.name);
+    const std::u16string_view name = listing.Name(entry);
+    if (recurse && entry.isFolder && name != u"." && name != u"..") {
+      const int error = chain_.Enter(name);
       count += CountFolderFiles(error, recurse);
       chain_.Leave();
     }
   }
   return count;
+}
+
+const platform::FolderListing &FolderWalk::KeepListing(platform::FolderListing &listing) {
+  uint64_t device = 0, inode = 0;
+  platform::FolderStamp stamp;
+  if (!chain_.Identity(device, inode) || !chain_.Stamp(stamp)) return listing;
+  if (stamp.modifiedSeconds > runStart_ - kStampMarginSeconds) return listing;
+  const size_t bytes = listing.Bytes();
+  if (keptBytes_ + bytes > kMaxKeptListingBytes) return listing;
+  keptBytes_ += bytes;
+  // The count pass walks on from the kept one: a map's entries stay where
+  // they are while others are added.
+  KeptListing &kept = kept_[{device, inode}];
+  kept.stamp = stamp;
+  kept.listing = std::move(listing);
+  return kept.listing;
+}
+
+bool FolderWalk::TakeKeptListing(platform::FolderListing &listing) {
+  uint64_t device = 0, inode = 0;
+  platform::FolderStamp stamp;
+  if (kept_.empty() || !chain_.Identity(device, inode) || !chain_.Stamp(stamp)) return false;
+  const auto kept = kept_.find({device, inode});
+  if (kept == kept_.end()) return false;
+  const bool same = kept->second.stamp == stamp;
+  keptBytes_ -= std::min(keptBytes_, kept->second.listing.Bytes());
+  if (same) listing = std::move(kept->second.listing);
+  kept_.erase(kept);
+  return same;
 }
 
 int64_t FolderWalk::ProcessFolder(int openError, bool recurse, bool listed) {
@@ -189,24 +249,26 @@ int64_t FolderWalk::ProcessFolder(int openError, bool recurse, bool listed) {
   // The folder is read in full before anything in it is renamed: an entry
   // renamed during the enumeration could otherwise come back under its new
   // name and be decoded a second time.
-  std::vector<platform::FolderEntry> entries;
-  const int error = openError != 0 ? openError : chain_.List(entries);
+  platform::FolderListing listing;
+  const int error = openError != 0 ? openError : TakeKeptListing(listing) ? 0 : chain_.List(listing);
   // A listed folder that does not exist is the host's to tell (the window
   // shows its list, kestrin-cli checks its arguments); any other folder that
   // cannot be read is told here, and the walk goes on.
   if (error != 0 && !(listed && !platform::FolderExists(folder_))) ReportUnreadableFolder(folder_, error);
 
   int64_t found = 0;
-  for (const platform::FolderEntry &entry : entries) {
+  for (const platform::FolderListing::Entry &entry : listing.entries) {
     bool entryFound = false;
-    const std::u16string walkName = HandleEntry(folder_, entry, entryFound);
+    const std::u16string_view name = listing.Name(entry);
+    const std::u16string newName = HandleEntry(folder_, name, entryFound);
+    const std::u16string_view walkName = newName.empty() ? name : newName;
     if (entryFound) ++found;
     if (!entry.isFolder) host_.SetProgress(++progress_, progressMaximum_);
     host_.ProcessMessages();
     // At most a second of lines is lost to a power cut.
     log_.SyncIfDue();
     if (host_.StopRequested() || log_.StopRequested()) break;
-    if (recurse && entry.isFolder && entry.name != u"." && entry.name != u"..") {
+    if (recurse && entry.isFolder && name != u"." && name != u"..") {
       folder_ += walkName;
       folder_ += platform::kPathDelimiter;
       const int enterError = chain_.Enter(walkName);
@@ -218,13 +280,16 @@ int64_t FolderWalk::ProcessFolder(int openError, bool recurse, bool listed) {
   return found;
 }
 
-std::u16string FolderWalk::HandleEntry(const std::u16string &folder,
-                                       const platform::FolderEntry &entry, bool &found) {
-  const std::u16string &name = entry.name;
-  currentEntryPath_ = folder + name;
+std::u16string FolderWalk::HandleEntry(const std::u16string &folder, std::u16string_view entryName,
+                                       bool &found) {
+  // A name without a percent sign decodes to itself and reports nothing.
+  if (entryName.find(u'%') == std::u16string_view::npos) return {};
+  currentEntryPath_.assign(folder);
+  currentEntryPath_ += entryName;
   const Utf8Escapes utf8 = host_.DecodeUtf8Sequences() ? Utf8Escapes::Decoded : Utf8Escapes::Kept;
-  std::u16string decoded = PercentDecodeName(name, *this, utf8);
-  if (decoded == name) return name;
+  std::u16string decoded = PercentDecodeName(entryName, *this, utf8);
+  if (decoded == entryName) return {};
+  const std::u16string name(entryName);
 
   found = true;
   if (!host_.UseUnicodeCharacters()) decoded = FoldAccents(decoded);
@@ -239,11 +304,11 @@ std::u16string FolderWalk::HandleEntry(const std::u16string &folder,
   } else if (host_.TestModeOnly()) {
     AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Found));
     AddTextLine(FoundLine(folder, name, decoded));
-    return name;
+    return {};
   } else {
     renamedLine = RenamedLine(folder, name, decoded);
     log_.WriteAhead(renamedLine);
-    if (log_.StopRequested()) return name;  // nothing renamed without its line
+    if (log_.StopRequested()) return {};  // nothing renamed without its line
     if (const int error = chain_.RenameWithoutReplacing(name, decoded)) failure = platform::ErrorText(error);
   }
   if (!failure) {
@@ -255,7 +320,7 @@ std::u16string FolderWalk::HandleEntry(const std::u16string &folder,
   AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Failed));
   AddTextLine(ErrorRenamingLine(folder, name, decoded));
   host_.RenameFailed(folder + name, decoded, *failure);
-  return name;
+  return {};
 }
 
 void FolderWalk::ReportUnreadableFolder(const std::u16string &folder, int error) {

@@ -65,6 +65,9 @@ class FolderEnumeration {
   bool IsOpen() const { return dir_ != nullptr; }
   // Fills entry and returns true, or returns false at the end.
   bool Next(FolderEntry &entry);
+  // The same with the name appended to names, so that a whole listing can
+  // share one buffer.
+  bool AppendNext(std::u16string &names, bool &isFolder);
   // 0, or the error code (errno, or a Win32 error code) that kept the folder
   // from being opened or listed to its end.
   int Error() const { return error_; }

@@ -206,6 +206,29 @@ bool FolderEnumeration::Next(FolderEntry &entry) {
   return false;
 }
 
+bool FolderEnumeration::AppendNext(std::u16string &names, bool &isFolder) {
+  if (!dir_) return false;
+  if (dotsGiven_ < 2) {
+    names += dotsGiven_ == 0 ? u"." : u"..";
+    isFolder = true;
+    ++dotsGiven_;
+    return true;
+  }
+  DIR *dir = static_cast<DIR *>(dir_);
+  errno = 0;
+  while (const dirent *ent = readdir(dir)) {
+    if (IsDots(ent->d_name)) {
+      errno = 0;
+      continue;
+    }
+    AppendFromNativeName(ent->d_name, names);
+    isFolder = IsFolderEntry(dir, ent);
+    return true;
+  }
+  if (errno != 0 && error_ == 0) error_ = errno;
+  return false;
+}
+
 std::u16string RefusedNameReason(std::u16string_view) { return {}; }
 
 int RenameWithoutReplacing(std::u16string_view from, std::u16string_view to) {

@@ -136,6 +136,14 @@ FolderEnumeration::~FolderEnumeration() {
   if (dir_) FindClose(static_cast<HANDLE>(dir_));
 }
 
+bool FolderEnumeration::AppendNext(std::u16string &names, bool &isFolder) {
+  FolderEntry entry;
+  if (!Next(entry)) return false;
+  names += entry.name;
+  isFolder = entry.isFolder;
+  return true;
+}
+
 bool FolderEnumeration::Next(FolderEntry &entry) {
   if (!dir_) return false;
   // "." and ".." come first whatever the file system returns (a drive root

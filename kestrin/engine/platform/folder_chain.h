@@ -21,6 +21,42 @@ namespace kestrin::platform {
 
 inline constexpr size_t kMaxOpenFolders = 32;
 
+// The entries of one folder as FolderEnumeration gives them, their names
+// side by side in one buffer: a listing costs a few allocations, never one
+// per entry.
+struct FolderListing {
+  struct Entry {
+    uint32_t offset = 0;  // in names
+    uint32_t length = 0;
+    bool isFolder = false;
+  };
+  std::u16string names;
+  std::vector<Entry> entries;
+
+  std::u16string_view Name(const Entry &entry) const {
+    return std::u16string_view(names).substr(entry.offset, entry.length);
+  }
+  void Clear() {
+    names.clear();
+    entries.clear();
+  }
+  // The memory the listing holds, in bytes.
+  size_t Bytes() const { return names.capacity() * sizeof(char16_t) + entries.capacity() * sizeof(Entry); }
+};
+
+// When a folder was last changed: its modification and change times. Two
+// stamps of the same folder that are equal say it kept its entries between
+// them, unless the change came within the file system's time resolution of
+// the first stamp (the caller allows for that).
+struct FolderStamp {
+  int64_t modifiedSeconds = 0, modifiedNanoseconds = 0;
+  int64_t changedSeconds = 0, changedNanoseconds = 0;
+  bool operator==(const FolderStamp &other) const {
+    return modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds &&
+           changedSeconds == other.changedSeconds && changedNanoseconds == other.changedNanoseconds;
+  }
+};
+
 class FolderChain {
  public:
   FolderChain() = default;
@@ -42,6 +78,11 @@ class FolderChain {
   // ("." and ".." first), into entries (cleared first). Returns 0 or the
   // error code that kept the folder from being listed to its end.
   int List(std::vector<FolderEntry> &entries);
+  // The same into listing (cleared first).
+  int List(FolderListing &listing);
+  // The innermost folder's stamp as it was when it was entered; false when
+  // the system cannot tell (always on Windows, where nothing is kept).
+  bool Stamp(FolderStamp &stamp);
   // The innermost folder's device and inode (whether it could be opened or
   // not); false when the system cannot tell.
   bool Identity(uint64_t &device, uint64_t &inode);
@@ -60,6 +101,7 @@ class FolderChain {
     int error = 0;       // why it could not be opened
     uint64_t device = 0, inode = 0;
     bool known = false;  // device and inode were read
+    FolderStamp stamp;   // read with them
   };
   int Innermost() const;
   void CloseLevel(Level &level);

@@ -3,7 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#ifdef __linux__
+#include <sys/syscall.h>
+#endif
+
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 
 #include "platform/folder_chain.h"
 #include "platform/native_names.h"
@@ -21,13 +28,65 @@ bool SameFolder(int descriptor, uint64_t device, uint64_t inode) {
 
 // The descriptor is read once: the walk asks each folder who it is, and the
 // check of a folder opened again through ".." needs to know.
-void Remember(int descriptor, uint64_t &device, uint64_t &inode, bool &known) {
+void Remember(int descriptor, uint64_t &device, uint64_t &inode, bool &known, FolderStamp &stamp) {
   struct stat info;
   if (fstat(descriptor, &info) != 0) return;
   device = static_cast<uint64_t>(info.st_dev);
   inode = static_cast<uint64_t>(info.st_ino);
+  stamp.modifiedSeconds = static_cast<int64_t>(info.st_mtim.tv_sec);
+  stamp.modifiedNanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);
+  stamp.changedSeconds = static_cast<int64_t>(info.st_ctim.tv_sec);
+  stamp.changedNanoseconds = static_cast<int64_t>(info.st_ctim.tv_nsec);
   known = true;
 }
+
+#ifdef __linux__
+// One record of getdents64, as the kernel lays it out.
+struct DirectoryRecord {
+  uint64_t inode;
+  int64_t offset;
+  unsigned short length;
+  unsigned char type;
+  char name[1];
+};
+
+// Lists the folder open as descriptor from its start, through the descriptor
+// itself: no second descriptor, no stream around it. Returns 0 or the error
+// code that stopped the listing (what was read stays in listing).
+int ListDescriptor(int descriptor, FolderListing &listing) {
+  // A folder that may be read but not searched is refused as opening "."
+  // in it would be: its names could not be reached.
+  struct stat self;
+  if (fstatat(descriptor, ".", &self, 0) != 0) return errno;
+  if (lseek(descriptor, 0, SEEK_SET) != 0) return errno;
+  // "." and ".." first, as FolderEnumeration gives them.
+  listing.names += u"...";
+  listing.entries.push_back({0, 1, true});
+  listing.entries.push_back({1, 2, true});
+  alignas(8) char buffer[32 * 1024];
+  for (;;) {
+    const long got = syscall(SYS_getdents64, descriptor, buffer, sizeof buffer);
+    if (got == 0) return 0;
+    if (got < 0) return errno;
+    for (long at = 0; at < got;) {
+      const auto *record = reinterpret_cast<const DirectoryRecord *>(buffer + at);
+      at += record->length;
+      const char *name = record->name;
+      if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+      bool isFolder = record->type == DT_DIR;
+      if (record->type == DT_UNKNOWN) {
+        // Only where the file system does not give the type.
+        struct stat info;
+        isFolder = fstatat(descriptor, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+      }
+      const size_t offset = listing.names.size();
+      AppendFromNativeName(name, listing.names);
+      listing.entries.push_back(
+          {static_cast<uint32_t>(offset), static_cast<uint32_t>(listing.names.size() - offset), isFolder});
+    }
+  }
+}
+#endif
 
 }  // namespace
 
@@ -52,7 +111,7 @@ int FolderChain::OpenRoot(std::u16string_view path) {
   const int descriptor = OpenFolder(path, error);
   if (descriptor >= 0) {
     root.handle = descriptor;
-    Remember(descriptor, root.device, root.inode, root.known);
+    Remember(descriptor, root.device, root.inode, root.known, root.stamp);
   } else {
     root.error = error;
     root.known = FolderIdentity(path, root.device, root.inode);
@@ -71,7 +130,7 @@ int FolderChain::Enter(std::u16string_view name) {
     const int descriptor = openat(parent, level.name.c_str(), kEnterFlags);
     if (descriptor >= 0) {
       level.handle = descriptor;
-      Remember(descriptor, level.device, level.inode, level.known);
+      Remember(descriptor, level.device, level.inode, level.known, level.stamp);
     } else {
       level.error = errno;
       // A folder that cannot be opened is still known by who it is, so that
@@ -142,6 +201,31 @@ int FolderChain::List(std::vector<FolderEntry> &entries) {
   FolderEntry entry;
   while (enumeration.Next(entry)) entries.push_back(std::move(entry));
   return enumeration.Error();
+}
+
+int FolderChain::List(FolderListing &listing) {
+  listing.Clear();
+  const int descriptor = Innermost();
+  if (descriptor < 0) return levels_.empty() || levels_.back().error == 0 ? EBADF : levels_.back().error;
+#ifdef __linux__
+  return ListDescriptor(descriptor, listing);
+#else
+  FolderEnumeration enumeration(descriptor);
+  bool isFolder = false;
+  size_t offset = 0;
+  while (enumeration.AppendNext(listing.names, isFolder)) {
+    listing.entries.push_back({static_cast<uint32_t>(offset), static_cast<uint32_t>(listing.names.size() - offset),
+                               isFolder});
+    offset = listing.names.size();
+  }
+  return enumeration.Error();
+#endif
+}
+
+bool FolderChain::Stamp(FolderStamp &stamp) {
+  if (levels_.empty() || !levels_.back().known || levels_.back().handle < 0) return false;
+  stamp = levels_.back().stamp;
+  return true;
 }
 
 bool FolderChain::Identity(uint64_t &device, uint64_t &inode) {

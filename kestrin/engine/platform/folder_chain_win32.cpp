@@ -36,6 +36,21 @@ int FolderChain::List(std::vector<FolderEntry> &entries) {
   return enumeration.Error();
 }
 
+int FolderChain::List(FolderListing &listing) {
+  listing.Clear();
+  FolderEnumeration enumeration(path_);
+  bool isFolder = false;
+  size_t offset = 0;
+  while (enumeration.AppendNext(listing.names, isFolder)) {
+    listing.entries.push_back({static_cast<uint32_t>(offset), static_cast<uint32_t>(listing.names.size() - offset),
+                               isFolder});
+    offset = listing.names.size();
+  }
+  return enumeration.Error();
+}
+
+bool FolderChain::Stamp(FolderStamp &) { return false; }
+
 bool FolderChain::Identity(uint64_t &device, uint64_t &inode) { return FolderIdentity(path_, device, inode); }
 
 int FolderChain::RenameWithoutReplacing(std::u16string_view from, std::u16string_view to) {

@@ -50,32 +50,41 @@ void AppendUtf8(std::string &out, char32_t code) {
 
 }  // namespace
 
-std::u16string FromNativeName(std::string_view bytes) {
-  std::u16string out;
-  out.reserve(bytes.size());
+void AppendFromNativeName(std::string_view bytes, std::u16string &out) {
+  // A name never takes more code units than it has bytes: room for all of
+  // them is made once, and what is left over is cut off at the end.
+  const size_t start = out.size();
+  out.resize(start + bytes.size());
+  char16_t *next = out.data() + start;
   size_t i = 0;
   while (i < bytes.size()) {
     const unsigned char byte = static_cast<unsigned char>(bytes[i]);
     if (byte < 0x80) {
-      out += static_cast<char16_t>(byte);
+      *next++ = static_cast<char16_t>(byte);
       ++i;
       continue;
     }
     char32_t code = 0;
     const size_t length = DecodeSequence(bytes, i, code);
     if (length == 0) {
-      out += static_cast<char16_t>(kRawByteBase + byte);
+      *next++ = static_cast<char16_t>(kRawByteBase + byte);
       ++i;
     } else if (code >= 0x10000) {
       code -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (code >> 10));
-      out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+      *next++ = static_cast<char16_t>(0xD800 + (code >> 10));
+      *next++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
       i += length;
     } else {
-      out += static_cast<char16_t>(code);
+      *next++ = static_cast<char16_t>(code);
       i += length;
     }
   }
+  out.resize(static_cast<size_t>(next - out.data()));
+}
+
+std::u16string FromNativeName(std::string_view bytes) {
+  std::u16string out;
+  AppendFromNativeName(bytes, out);
   return out;
 }
 

@@ -13,6 +13,8 @@ namespace kestrin::platform {
 
 // System bytes -> UTF-16 (never fails).
 std::u16string FromNativeName(std::string_view bytes);
+// The same, appended to out.
+void AppendFromNativeName(std::string_view bytes, std::u16string &out);
 
 // UTF-16 -> system bytes. Lone surrogates U+DC80..U+DCFF become the byte they
 // stand for; any other lone surrogate is written in its three-byte form.

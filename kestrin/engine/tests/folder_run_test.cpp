@@ -10,6 +10,7 @@
 #endif
 
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <ctime>
 #include <map>
@@ -68,6 +69,57 @@ TEST_F(FolderRunTest, RenamesFilesAndFoldersAndWalksRenamedFolders) {
     EXPECT_EQ(record.ImageIndex, kImageRenamed);
     EXPECT_TRUE(fs::exists(PathFrom(Utf8(record.Folder + record.NewName)))) << Utf8(record.NewName);
   }
+}
+
+// The process pass takes a folder's listing from the count pass only while
+// the folder is unchanged: an entry added or removed in between, even with
+// the folder's modification time put back, is handled as a fresh listing
+// shows it.
+TEST_F(FolderRunTest, AFolderChangedBetweenTheCountAndTheRunIsListedAgain) {
+  struct Case {
+    const char *folder;
+    const char *added;    // made after the count pass, or nullptr
+    const char *removed;  // removed after the count pass, or nullptr
+    bool timeKept;        // the folder's modification time put back after the change
+    Names after;
+  };
+  const Case cases[] = {
+      {"same", nullptr, nullptr, false, {"x a", "x b"}},
+      {"added", "new%20c", nullptr, false, {"new c", "x a", "x b"}},
+      {"removed", nullptr, "x%20b", false, {"x a"}},
+      {"added-time-kept", "new%20c", nullptr, true, {"new c", "x a", "x b"}},
+  };
+  // Old enough that the count pass keeps what it lists.
+  const fs::file_time_type old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const Case &c : cases) {
+    Make(std::string(c.folder) + "/x%20a");
+    Make(std::string(c.folder) + "/x%20b");
+    fs::last_write_time(root / c.folder, old);
+  }
+  fs::last_write_time(root, old);
+
+  bool changed = false;
+  host.onMessages = [&](RecordingHost &h, int) {
+    if (changed || std::find(h.statuses.begin(), h.statuses.end(), u"Processing files...") == h.statuses.end())
+      return;
+    changed = true;
+    for (const Case &c : cases) {
+      if (c.added) Make(std::string(c.folder) + "/" + c.added);
+      if (c.removed) fs::remove(root / c.folder / c.removed);
+      if (c.timeKept) fs::last_write_time(root / c.folder, old);
+    }
+  };
+  const RunResult result = Run();
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(result.outcome, RunOutcome::Completed);
+  EXPECT_EQ(result.filesTotal, 8);  // as counted before the changes
+  EXPECT_EQ(result.found, 9);
+  EXPECT_TRUE(host.failures.empty());
+  for (const Case &c : cases) EXPECT_EQ(Listing(c.folder), c.after) << c.folder;
+  const std::vector<std::string> lines = host.TextLinesUtf8();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Renamed: " + At("added-time-kept/new%20c -> new c")),
+            lines.end());
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), "Renamed: " + At("removed/x%20b -> x b")), lines.end());
 }
 
 TEST_F(FolderRunTest, TestModeReportsEverythingAndRenamesNothing) {
