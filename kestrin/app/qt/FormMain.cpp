@@ -505,7 +505,19 @@ void TFormMain::ButtonCloseClick() { close(); }
 
 void TFormMain::About1Click() { FormAbout->ShowAbout(false); }
 
-void TFormMain::FormAboutDecline(QObject *) { QCoreApplication::quit(); }
+void TFormMain::FormAboutDecline(QObject *) {
+  // Declining the licence ends the program. A run is stopped at the entry in
+  // hand first; the program ends once it has returned (ButtonProcessClick).
+  if (CloseDuringRun_.DeclineRequested(Running())) EndProgramOnDecline();
+  else RequestStop();
+}
+
+void TFormMain::EndProgramOnDecline() {
+  if (CloseDuringRun_.SettingsDue()) FormClose();
+  CloseDuringRun_.EndingProgram();
+  if (OnApplicationEnd) OnApplicationEnd();
+  else QCoreApplication::quit();
+}
 
 void TFormMain::ShowStandardError(const QString &text) {
   QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);

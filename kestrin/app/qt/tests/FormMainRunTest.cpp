@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include "FormAboutBox.h"
+#include "FormAboutDefs.h"
 #include "ModalDialogs.h"
 #include "WindowFixture.h"
 #include "log/run_log_reader.h"
@@ -271,6 +273,49 @@ TEST_F(FormMainRunTest, ClosingDuringARunWritesTheSettingsAndEndsAfterIt) {
   EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/a b.txt")));  // the run went on
   EXPECT_EQ(LogFiles().size(), 1);
   EXPECT_FALSE(Form->isVisible());
+}
+
+// Decline in the About box during a run: the run stops at the entry in
+// hand, its log saved whole and closed, the settings written (the folder
+// was added after the window opened), and the program ends after the run.
+TEST_F(FormMainRunTest, DeclineDuringARunStopsItSavesTheLogAndSettingsAndEnds) {
+  constexpr int files = 5000;
+  for (int i = 0; i < files; ++i) Temp.MakeFile(QStringLiteral("tree/f%20%1").arg(i));
+  int ends = 0, endsWhenDeclined = -1;
+  Form->OnApplicationEnd = [&] { ++ends; };
+  Form->About1Click();
+  TFormAboutBox *box = Form->FormAbout->Box();
+  ASSERT_NE(box, nullptr);
+  // Pressed once the walk has passed its first files.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (endsWhenDeclined < 0 && Form->ProgressBar->maximum() == files && Form->ProgressBar->value() > 0) {
+      box->ButtonDecline->click();
+      endsWhenDeclined = ends;
+    }
+  });
+  poll.start(0);
+  Start();
+  poll.stop();
+
+  ASSERT_EQ(endsWhenDeclined, 0);  // not inside the run
+  EXPECT_EQ(ends, 1);
+  EXPECT_TRUE(Form->StopRequested());
+  const int left = QDir(Tree).entryList({QStringLiteral("f%20*")}, QDir::Files).size();
+  EXPECT_GT(left, 0);
+  EXPECT_LT(left, files);
+
+  const QString log = RunLogText();
+  EXPECT_TRUE(log.endsWith(QStringLiteral("\r\n")));
+  EXPECT_EQ(log.count(QStringLiteral("Renamed: ")), files - left);
+  // Closed: no descriptor of this process names it any more.
+  const QString logPath = QString::fromStdU16String(Form->Engine().LogFileName());
+  const QFileInfoList descriptors =
+      QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+  EXPECT_FALSE(descriptors.isEmpty());
+  for (const QFileInfo &fd : descriptors) EXPECT_NE(fd.symLinkTarget(), logPath);
+
+  EXPECT_TRUE(SettingsText().contains("Folder name 0=" + Tree.toUtf8()));
 }
 
 TEST_F(FormMainRunTest, EndOfNameErrorIsShownInTheStandardErrorBox) {
