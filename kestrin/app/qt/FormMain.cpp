@@ -255,6 +255,9 @@ void TFormMain::CreateControls() {
   LogModel_ = new TLogModel(logColumns, this);
   LogModel_->OnGetText = &TFormMain::VirtualStringTreeLogGetText;
   LogModel_->OnGetImageIndex = &TFormMain::VirtualStringTreeLogGetImageIndex;
+  LogModel_->OnGetHint = [](const kestrin::TLogRecord &record, int) {
+    return QString::fromStdU16String(kestrin::LogLineTip(record));
+  };
   LogModel_->OnFreeNode = &TFormMain::VirtualStringTreeLogFreeNode;
   LogModel_->Images = [this](int index) {
     return index >= 0 && static_cast<size_t>(index) < ImageListLog_.size() ? ImageListLog_[index] : QIcon();

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <cerrno>
+
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -16,6 +18,8 @@
 #include "ModalDialogs.h"
 #include "WindowFixture.h"
 #include "log/run_log_reader.h"
+#include "platform/file_system.h"
+#include "rename_rules.h"
 #include "log/run_log_undo.h"
 
 namespace {
@@ -316,6 +320,45 @@ TEST_F(FormMainRunTest, DeclineDuringARunStopsItSavesTheLogAndSettingsAndEnds) {
   for (const QFileInfo &fd : descriptors) EXPECT_NE(fd.symLinkTarget(), logPath);
 
   EXPECT_TRUE(SettingsText().contains("Folder name 0=" + Tree.toUtf8()));
+}
+
+// A failed line tells why in its tooltip, over each of its cells; other
+// lines have none, and a line whose rename is carried out later loses it.
+TEST_F(FormMainRunTest, FailedLineShowsItsReasonInItsTooltip) {
+  Temp.MakeFile(QStringLiteral("tree/x%41.txt"));
+  Temp.MakeFile(QStringLiteral("tree/xA.txt"));     // takes the name x%41.txt wants
+  Temp.MakeFile(QStringLiteral("tree/a%2Fb.txt"));  // decodes to a name the run refuses
+  Temp.MakeFile(QStringLiteral("tree/c%20d.txt"));
+  Start();
+  auto rowOf = [&](const QString &original) {
+    for (int row = 0; row < Form->Log().Count(); ++row)
+      if (Cell(row, 1) == original) return row;
+    return -1;
+  };
+  auto tip = [&](int row, int column) { return Form->Log().index(row, column).data(Qt::ToolTipRole).toString(); };
+  const struct {
+    const char *Original;
+    QString Tip;
+  } cases[] = {
+      {"x%41.txt", QStringLiteral("Not renamed: ") + QString::fromStdU16String(kestrin::platform::ErrorText(EEXIST))},
+      {"a%2Fb.txt", QStringLiteral("Not renamed: ") + QString::fromStdU16String(kestrin::RefusedTargetNameReason(u"a/b.txt"))},
+      {"c%20d.txt", QString()},
+  };
+  for (const auto &c : cases) {
+    const int row = rowOf(QString::fromUtf8(c.Original));
+    ASSERT_GE(row, 0) << c.Original;
+    for (int column = 0; column < 3; ++column) EXPECT_EQ(tip(row, column), c.Tip) << c.Original << " " << column;
+  }
+  EXPECT_FALSE(tip(rowOf(QStringLiteral("x%41.txt")), 0).endsWith(QStringLiteral(": ")));
+
+  // "Undo/Do This Rename" on the failed line, once its original name is
+  // free, renames the file that took the name back, and the line is done.
+  ASSERT_TRUE(QFile::remove(Tree + QStringLiteral("x%41.txt")));
+  const int failed = rowOf(QStringLiteral("x%41.txt"));
+  SelectLogRows({failed});
+  Form->Undothisrename1Click();
+  ASSERT_TRUE(Temp.Exists(QStringLiteral("tree/x%41.txt")));
+  EXPECT_EQ(tip(failed, 0), QString());
 }
 
 TEST_F(FormMainRunTest, EndOfNameErrorIsShownInTheStandardErrorBox) {
