@@ -317,7 +317,9 @@ std::u16string FolderWalk::HandleEntry(const std::u16string &folder, std::u16str
     host_.TextLogLineAdded(renamedLine);
     return decoded;
   }
-  AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Failed));
+  TLogRecord failed = MakeLogRecord({}, folder, name, decoded, LogEntryKind::Failed);
+  failed.Reason = *failure;
+  AddLogEntry(failed);
   AddTextLine(ErrorRenamingLine(folder, name, decoded));
   host_.RenameFailed(folder + name, decoded, *failure);
   return {};

@@ -34,11 +34,13 @@ UndoResult RenameEngine::UndoDoThisRename(TLogRecord &record) {
     result.textLogLine = RenamedLine(record.Folder, record.NewName, record.OriginalName);
     std::swap(record.OriginalName, record.NewName);
     record.ImageIndex = kImageRenamed;
+    record.Reason.clear();
   } else {
     result.outcome = UndoOutcome::Failed;
     result.failureReason = *failure;
     result.textLogLine = ErrorRenamingLine(record.Folder, record.NewName, record.OriginalName);
     record.ImageIndex = kImageFailed;
+    record.Reason = *failure;
   }
   result.saveError = log_.AddUndoLine(result.textLogLine);
   return result;

@@ -255,6 +255,9 @@ void TFormMain::CreateControls() {
   LogModel_ = new TLogModel(logColumns, this);
   LogModel_->OnGetText = &TFormMain::VirtualStringTreeLogGetText;
   LogModel_->OnGetImageIndex = &TFormMain::VirtualStringTreeLogGetImageIndex;
+  LogModel_->OnGetHint = [](const kestrin::TLogRecord &record, int) {
+    return QString::fromStdU16String(kestrin::LogLineTip(record));
+  };
   LogModel_->OnFreeNode = &TFormMain::VirtualStringTreeLogFreeNode;
   LogModel_->Images = [this](int index) {
     return index >= 0 && static_cast<size_t>(index) < ImageListLog_.size() ? ImageListLog_[index] : QIcon();
@@ -505,7 +508,19 @@ void TFormMain::ButtonCloseClick() { close(); }
 
 void TFormMain::About1Click() { FormAbout->ShowAbout(false); }
 
-void TFormMain::FormAboutDecline(QObject *) { QCoreApplication::quit(); }
+void TFormMain::FormAboutDecline(QObject *) {
+  // Declining the licence ends the program. A run is stopped at the entry in
+  // hand first; the program ends once it has returned (ButtonProcessClick).
+  if (CloseDuringRun_.DeclineRequested(Running())) EndProgramOnDecline();
+  else RequestStop();
+}
+
+void TFormMain::EndProgramOnDecline() {
+  if (CloseDuringRun_.SettingsDue()) FormClose();
+  CloseDuringRun_.EndingProgram();
+  if (OnApplicationEnd) OnApplicationEnd();
+  else QCoreApplication::quit();
+}
 
 void TFormMain::ShowStandardError(const QString &text) {
   QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);

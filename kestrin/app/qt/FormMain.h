@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -97,6 +98,9 @@ class TFormMain : public QMainWindow, private kestrin::TWindowRunHost {
   // lines; shows the error box when the file cannot be read.
   bool OpenRunLog(const QString &path);
   void FormAboutDecline(QObject *sender);
+  // Ends the program (Decline in the About box). Tests count it here; by
+  // default the application quits.
+  std::function<void()> OnApplicationEnd;
 
  protected:
   void showEvent(QShowEvent *event) override;
@@ -108,6 +112,8 @@ class TFormMain : public QMainWindow, private kestrin::TWindowRunHost {
   kestrin::TLoadedRun LoadedRun_;
   void CreateControls();
   void CreateMenus();
+  // Decline carried out: the settings written if due, then the program ends.
+  void EndProgramOnDecline();
   void FormCreate();
   void FormShow();
   void FormClose();

@@ -26,6 +26,8 @@ class TRecordListModel : public QAbstractItemModel {
 
   TGetText OnGetText;
   TGetImageIndex OnGetImageIndex;
+  // The tooltip of a line's cells; none when it gives an empty text.
+  TGetText OnGetHint;
   TFreeNode OnFreeNode;
   // The image list the image indexes point into; an index outside it shows
   // no icon.
@@ -85,6 +87,10 @@ class TRecordListModel : public QAbstractItemModel {
       if (image < 0) return {};
       const QIcon icon = Images(image);
       if (!icon.isNull()) return icon;
+    }
+    if (role == Qt::ToolTipRole && OnGetHint) {
+      QString hint = OnGetHint(record, index.column());
+      if (!hint.isEmpty()) return hint;
     }
     return {};
   }

@@ -1,5 +1,7 @@
 #include "LogLines.h"
 
+#include "control_characters.h"
+
 namespace kestrin {
 
 std::u16string LogColumnText(const TLogRecord &record, int column) {
@@ -12,6 +14,11 @@ std::u16string LogColumnText(const TLogRecord &record, int column) {
 }
 
 int LogColumnImage(const TLogRecord &record, int column) { return column == 0 ? record.ImageIndex : -1; }
+
+std::u16string LogLineTip(const TLogRecord &record) {
+  if (!record.IsFileEntry || record.ImageIndex != kImageFailed || record.Reason.empty()) return {};
+  return u"Not renamed: " + ShowControlCharacters(record.Reason);
+}
 
 TLogCommandOutcome UndoDoThisRename(RenameEngine &engine, TLogRecord &record) {
   TLogCommandOutcome outcome;

@@ -29,6 +29,10 @@ inline constexpr std::u16string_view ClearTheListCaption = u"Clear The List";
 std::u16string LogColumnText(const TLogRecord &record, int column);
 // The line's icon in the first column, none in the others.
 int LogColumnImage(const TLogRecord &record, int column);
+// The tooltip of a line, the same over each of its cells: on a failed
+// rename, why it failed (control characters shown visibly, as in every
+// message); empty on every other line.
+std::u16string LogLineTip(const TLogRecord &record);
 
 // What a view does after "Undo/Do This Rename" on a line.
 struct TLogCommandOutcome {

@@ -267,6 +267,8 @@ void TFormMain::CreateControls() {
   Folders = MakeListView(Handle_, IDC_FOLDERS, FontNormal_);
   AddColumn(Folders, 0, Wide(kestrin::FolderColumnTitle), Design::FolderColumnWidth);
   VirtualStringTreeLog = MakeListView(Handle_, IDC_LOG, FontNormal_);
+  // A failed line tells why in its tooltip.
+  ListView_SetExtendedListViewStyleEx(VirtualStringTreeLog, LVS_EX_INFOTIP, LVS_EX_INFOTIP);
   for (int column = 0; column < 3; ++column)
     AddColumn(VirtualStringTreeLog, column, Wide(kestrin::LogColumnTitles[column]), kestrin::LogColumnWidths[column]);
 
@@ -511,6 +513,14 @@ LRESULT TFormMain::OnNotify(NMHDR *header) {
                                : kestrin::LogColumnImage(Log_[row], item->iSubItem);
       return 0;
     }
+    if (header->code == LVN_GETINFOTIPW && header->hwndFrom == VirtualStringTreeLog) {
+      auto *tip = reinterpret_cast<NMLVGETINFOTIPW *>(header);
+      const size_t row = static_cast<size_t>(tip->iItem);
+      if (row >= Log_.size() || tip->cchTextMax <= 0) return 0;
+      const std::wstring hint = Wide(kestrin::LogLineTip(Log_[row]));
+      if (!hint.empty()) lstrcpynW(tip->pszText, hint.c_str(), tip->cchTextMax);
+      return 0;
+    }
     if (header->code == LVN_KEYDOWN && header->hwndFrom == Folders) {
       FoldersKeyDown(reinterpret_cast<NMLVKEYDOWN *>(header)->wVKey);
       return 0;
@@ -637,7 +647,15 @@ void TFormMain::About1Click() {
 }
 
 void TFormMain::FormAboutDecline() {
-  // Declining the licence ends the program at once.
+  // Declining the licence ends the program. A run is stopped at the entry in
+  // hand first; the program ends once it has returned (ButtonProcessClick).
+  if (CloseDuringRun_.DeclineRequested(Running())) EndProgramOnDecline();
+  else RequestStop();
+}
+
+void TFormMain::EndProgramOnDecline() {
+  if (CloseDuringRun_.SettingsDue()) FormClose();
+  CloseDuringRun_.EndingProgram();
   if (OnApplicationEnd) OnApplicationEnd();
   else PostQuitMessage(0);
 }

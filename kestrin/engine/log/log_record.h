@@ -25,6 +25,9 @@ struct TLogRecord {
   std::u16string NewName;       // shown under "New Filename"
   int32_t ImageIndex = kImageFailed;
   bool IsFileEntry = false;
+  // Why the run did not make this line's rename, in words ("File exists",
+  // a refused name's rule, ...); empty on every other line.
+  std::u16string Reason;
 
   bool operator==(const TLogRecord &) const = default;
 };

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <cerrno>
+
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -11,9 +13,13 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include "FormAboutBox.h"
+#include "FormAboutDefs.h"
 #include "ModalDialogs.h"
 #include "WindowFixture.h"
 #include "log/run_log_reader.h"
+#include "platform/file_system.h"
+#include "rename_rules.h"
 #include "log/run_log_undo.h"
 
 namespace {
@@ -271,6 +277,88 @@ TEST_F(FormMainRunTest, ClosingDuringARunWritesTheSettingsAndEndsAfterIt) {
   EXPECT_TRUE(Temp.Exists(QStringLiteral("tree/a b.txt")));  // the run went on
   EXPECT_EQ(LogFiles().size(), 1);
   EXPECT_FALSE(Form->isVisible());
+}
+
+// Decline in the About box during a run: the run stops at the entry in
+// hand, its log saved whole and closed, the settings written (the folder
+// was added after the window opened), and the program ends after the run.
+TEST_F(FormMainRunTest, DeclineDuringARunStopsItSavesTheLogAndSettingsAndEnds) {
+  constexpr int files = 5000;
+  for (int i = 0; i < files; ++i) Temp.MakeFile(QStringLiteral("tree/f%20%1").arg(i));
+  int ends = 0, endsWhenDeclined = -1;
+  Form->OnApplicationEnd = [&] { ++ends; };
+  Form->About1Click();
+  TFormAboutBox *box = Form->FormAbout->Box();
+  ASSERT_NE(box, nullptr);
+  // Pressed once the walk has passed its first files.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (endsWhenDeclined < 0 && Form->ProgressBar->maximum() == files && Form->ProgressBar->value() > 0) {
+      box->ButtonDecline->click();
+      endsWhenDeclined = ends;
+    }
+  });
+  poll.start(0);
+  Start();
+  poll.stop();
+
+  ASSERT_EQ(endsWhenDeclined, 0);  // not inside the run
+  EXPECT_EQ(ends, 1);
+  EXPECT_TRUE(Form->StopRequested());
+  const int left = QDir(Tree).entryList({QStringLiteral("f%20*")}, QDir::Files).size();
+  EXPECT_GT(left, 0);
+  EXPECT_LT(left, files);
+
+  const QString log = RunLogText();
+  EXPECT_TRUE(log.endsWith(QStringLiteral("\r\n")));
+  EXPECT_EQ(log.count(QStringLiteral("Renamed: ")), files - left);
+  // Closed: no descriptor of this process names it any more.
+  const QString logPath = QString::fromStdU16String(Form->Engine().LogFileName());
+  const QFileInfoList descriptors =
+      QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+  EXPECT_FALSE(descriptors.isEmpty());
+  for (const QFileInfo &fd : descriptors) EXPECT_NE(fd.symLinkTarget(), logPath);
+
+  EXPECT_TRUE(SettingsText().contains("Folder name 0=" + Tree.toUtf8()));
+}
+
+// A failed line tells why in its tooltip, over each of its cells; other
+// lines have none, and a line whose rename is carried out later loses it.
+TEST_F(FormMainRunTest, FailedLineShowsItsReasonInItsTooltip) {
+  Temp.MakeFile(QStringLiteral("tree/x%41.txt"));
+  Temp.MakeFile(QStringLiteral("tree/xA.txt"));     // takes the name x%41.txt wants
+  Temp.MakeFile(QStringLiteral("tree/a%2Fb.txt"));  // decodes to a name the run refuses
+  Temp.MakeFile(QStringLiteral("tree/c%20d.txt"));
+  Start();
+  auto rowOf = [&](const QString &original) {
+    for (int row = 0; row < Form->Log().Count(); ++row)
+      if (Cell(row, 1) == original) return row;
+    return -1;
+  };
+  auto tip = [&](int row, int column) { return Form->Log().index(row, column).data(Qt::ToolTipRole).toString(); };
+  const struct {
+    const char *Original;
+    QString Tip;
+  } cases[] = {
+      {"x%41.txt", QStringLiteral("Not renamed: ") + QString::fromStdU16String(kestrin::platform::ErrorText(EEXIST))},
+      {"a%2Fb.txt", QStringLiteral("Not renamed: ") + QString::fromStdU16String(kestrin::RefusedTargetNameReason(u"a/b.txt"))},
+      {"c%20d.txt", QString()},
+  };
+  for (const auto &c : cases) {
+    const int row = rowOf(QString::fromUtf8(c.Original));
+    ASSERT_GE(row, 0) << c.Original;
+    for (int column = 0; column < 3; ++column) EXPECT_EQ(tip(row, column), c.Tip) << c.Original << " " << column;
+  }
+  EXPECT_FALSE(tip(rowOf(QStringLiteral("x%41.txt")), 0).endsWith(QStringLiteral(": ")));
+
+  // "Undo/Do This Rename" on the failed line, once its original name is
+  // free, renames the file that took the name back, and the line is done.
+  ASSERT_TRUE(QFile::remove(Tree + QStringLiteral("x%41.txt")));
+  const int failed = rowOf(QStringLiteral("x%41.txt"));
+  SelectLogRows({failed});
+  Form->Undothisrename1Click();
+  ASSERT_TRUE(Temp.Exists(QStringLiteral("tree/x%41.txt")));
+  EXPECT_EQ(tip(failed, 0), QString());
 }
 
 TEST_F(FormMainRunTest, EndOfNameErrorIsShownInTheStandardErrorBox) {

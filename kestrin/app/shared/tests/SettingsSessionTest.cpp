@@ -150,4 +150,31 @@ TEST(CloseDuringRunTest, ACloseWhileIdleClosesAtOnce) {
   EXPECT_FALSE(close.RunReturned(false));
 }
 
+TEST(CloseDuringRunTest, DeclineEndsAtOnceWhenIdleAndAfterTheRunWhenOneWalks) {
+  kestrin::TCloseDuringRun idle;
+  EXPECT_TRUE(idle.DeclineRequested(false));
+  EXPECT_TRUE(idle.SettingsDue());  // written as the program ends
+  idle.EndingProgram();
+  EXPECT_FALSE(idle.SettingsDue());
+  EXPECT_TRUE(idle.CloseRequested(false));  // the toolkit's own close after it
+
+  kestrin::TCloseDuringRun during;
+  EXPECT_FALSE(during.DeclineRequested(true));  // the view stops the run
+  EXPECT_FALSE(during.EndDue(true));            // not while it still walks
+  EXPECT_TRUE(during.SettingsDue());
+  EXPECT_TRUE(during.EndDue(false));
+  EXPECT_FALSE(during.EndDue(false));  // once
+
+  // A close during the run, then Decline: the program still ends at the
+  // run's return, and the later close neither waits nor writes again.
+  kestrin::TCloseDuringRun both;
+  EXPECT_FALSE(both.CloseRequested(true));
+  EXPECT_FALSE(both.DeclineRequested(true));
+  EXPECT_TRUE(both.EndDue(false));
+  both.EndingProgram();
+  EXPECT_FALSE(both.RunReturned(false));
+  EXPECT_FALSE(both.SettingsDue());
+  EXPECT_TRUE(both.CloseRequested(false));
+}
+
 }  // namespace

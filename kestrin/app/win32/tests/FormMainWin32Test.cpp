@@ -13,6 +13,7 @@
 #include "dialog_answerer.h"
 #include "FormMain.h"
 #include "VersionTexts.h"
+#include "rename_rules.h"
 #include "resource.h"
 
 namespace fs = std::filesystem;
@@ -510,6 +511,102 @@ TEST_F(FormMainWin32Test, AboutBoxFadesInAndDeclineEndsTheProgram) {
   EXPECT_EQ(steps, 16);
   EXPECT_FALSE(IsWindowVisible(box->Handle()));
   EXPECT_FALSE(box->FaderRunning());
+}
+
+// A failed line tells why in its tooltip; other lines have none.
+TEST_F(FormMainWin32Test, FailedLineShowsItsReasonInItsTooltip) {
+  fs::create_directories(Dir / "tree");
+  for (const char *name : {"x%41.txt", "xA.txt", "a%3Fb.txt", "c%20d.txt"}) std::ofstream(Dir / "tree" / name) << "x";
+  TFormMain &form = Open();
+  form.AddFolder(U16(Dir / "tree") + u"\\");
+  SendMessageW(form.ButtonProcess, BM_CLICK, 0, 0);
+  auto tip = [&](const std::u16string &original) {
+    for (size_t row = 0; row < form.Log().size(); ++row) {
+      if (form.Log()[row].OriginalName != original) continue;
+      wchar_t text[INFOTIPSIZE] = L"untouched";
+      NMLVGETINFOTIPW info{};
+      info.hdr.hwndFrom = form.VirtualStringTreeLog;
+      info.hdr.idFrom = GetDlgCtrlID(form.VirtualStringTreeLog);
+      info.hdr.code = LVN_GETINFOTIPW;
+      info.pszText = text;
+      info.cchTextMax = INFOTIPSIZE;
+      info.iItem = static_cast<int>(row);
+      SendMessageW(form.Handle(), WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
+      return std::wstring(text);
+    }
+    return std::wstring(L"no such line");
+  };
+  const std::u16string refused = u"Not renamed: " + kestrin::RefusedTargetNameReason(u"a?b.txt");
+  EXPECT_EQ(tip(u"a%3Fb.txt"), std::wstring(refused.begin(), refused.end()));
+  const std::wstring exists = tip(u"x%41.txt");
+  EXPECT_TRUE(exists.starts_with(L"Not renamed: ")) << exists;
+  EXPECT_GT(exists.size(), std::wstring(L"Not renamed: ").size()) << exists;
+  EXPECT_EQ(tip(u"c%20d.txt"), L"untouched");  // a renamed line keeps the view's own tip
+}
+
+// Presses Decline in the About box from a timer, once the run's progress
+// bar shows the walk under way.
+struct TDeclineProbe {
+  TFormMain *Form;
+  int Files;
+  const int *Ends;
+  int EndsWhenDeclined = -1;  // the program's ends counted at the press
+};
+TDeclineProbe *Probe = nullptr;
+
+void CALLBACK DeclineOnceTheWalkMoves(HWND, UINT, UINT_PTR, DWORD) {
+  if (!Probe || Probe->EndsWhenDeclined >= 0) return;
+  const int maximum = static_cast<int>(SendMessageW(Probe->Form->ProgressBar, PBM_GETRANGE, FALSE, 0));
+  const int position = static_cast<int>(SendMessageW(Probe->Form->ProgressBar, PBM_GETPOS, 0, 0));
+  if (maximum != Probe->Files || position <= 0) return;
+  Probe->EndsWhenDeclined = *Probe->Ends;
+  SendMessageW(Probe->Form->AboutBox()->ButtonDecline, BM_CLICK, 0, 0);
+}
+
+// Decline in the About box during a run: the run stops at the entry in
+// hand, its log saved whole and closed, the settings written (the folder
+// was added after the window opened), and the program ends after the run.
+TEST_F(FormMainWin32Test, DeclineDuringARunStopsItSavesTheLogAndSettingsAndEnds) {
+  constexpr int files = 3000;
+  fs::create_directories(Dir / "tree");
+  for (int i = 0; i < files; ++i) std::ofstream(Dir / "tree" / ("f%20" + std::to_string(i))) << "x";
+  TFormMain &form = Open();
+  form.AddFolder(U16(Dir / "tree") + u"\\");
+  SendMessageW(form.Handle(), WM_COMMAND, IDM_ABOUT, 0);
+  ASSERT_NE(form.AboutBox(), nullptr);
+
+  // Pressed once the walk has passed its first files.
+  TDeclineProbe probe{&form, files, &Ends};
+  Probe = &probe;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 1, DeclineOnceTheWalkMoves);
+  SendMessageW(form.ButtonProcess, BM_CLICK, 0, 0);
+  KillTimer(nullptr, timer);
+  Probe = nullptr;
+
+  ASSERT_EQ(probe.EndsWhenDeclined, 0);  // not inside the run
+  EXPECT_EQ(Ends, 1);
+  EXPECT_TRUE(form.StopRequested());
+  int left = 0;
+  for (const fs::directory_entry &entry : fs::directory_iterator(Dir / "tree"))
+    left += entry.path().filename().wstring().starts_with(L"f%20");
+  EXPECT_GT(left, 0);
+  EXPECT_LT(left, files);
+
+  const fs::path logPath(std::wstring(form.Engine().LogFileName().begin(), form.Engine().LogFileName().end()));
+  // Closed: nobody holds it open, so it opens with no sharing at all.
+  const HANDLE alone = CreateFileW(logPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(alone, INVALID_HANDLE_VALUE);
+  if (alone != INVALID_HANDLE_VALUE) CloseHandle(alone);
+  std::ifstream in(logPath, std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_TRUE(log.ends_with("\r\n"));
+  int renamedLines = 0;
+  for (size_t at = log.find("Renamed: "); at != std::string::npos; at = log.find("Renamed: ", at + 1)) ++renamedLines;
+  EXPECT_EQ(renamedLines, files - left);
+
+  wchar_t folder[MAX_PATH] = {};
+  GetPrivateProfileStringW(L"Folder list", L"Folder name 0", L"", folder, MAX_PATH, (Dir / "kestrin.ini").c_str());
+  EXPECT_EQ(fs::path(folder), Dir / "tree" / "");
 }
 
 }  // namespace
