@@ -89,14 +89,21 @@ TEST_F(FolderRunTest, AFolderChangedBetweenTheCountAndTheRunIsListedAgain) {
       {"removed", nullptr, "x%20b", false, {"x a"}},
       {"added-time-kept", "new%20c", nullptr, true, {"new c", "x a", "x b"}},
   };
-  // Old enough that the count pass keeps what it lists.
+  // Old enough that the count pass keeps what it lists. Windows reads every
+  // folder again in the process pass, and a folder's time cannot be set
+  // through the file API there: the cases run with the times as they are.
+#ifdef _WIN32
+  const auto backdate = [](const fs::path &) {};
+#else
   const fs::file_time_type old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  const auto backdate = [old](const fs::path &folder) { fs::last_write_time(folder, old); };
+#endif
   for (const Case &c : cases) {
     Make(std::string(c.folder) + "/x%20a");
     Make(std::string(c.folder) + "/x%20b");
-    fs::last_write_time(root / c.folder, old);
+    backdate(root / c.folder);
   }
-  fs::last_write_time(root, old);
+  backdate(root);
 
   bool changed = false;
   host.onMessages = [&](RecordingHost &h, int) {
@@ -106,7 +113,7 @@ TEST_F(FolderRunTest, AFolderChangedBetweenTheCountAndTheRunIsListedAgain) {
     for (const Case &c : cases) {
       if (c.added) Make(std::string(c.folder) + "/" + c.added);
       if (c.removed) fs::remove(root / c.folder / c.removed);
-      if (c.timeKept) fs::last_write_time(root / c.folder, old);
+      if (c.timeKept) backdate(root / c.folder);
     }
   };
   const RunResult result = Run();
