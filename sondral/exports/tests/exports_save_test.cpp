@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -386,6 +387,14 @@ TEST_F(ExportsSave, LoadsBesideSavesSeeWholeTagsOrTheOpenError) {
   }
   std::atomic<bool> done{false};
   std::atomic<int> loads{0}, refusedLoads{0}, wrong{0};
+  std::mutex firstWrongLock;
+  std::string firstWrong;
+  auto noteWrong = [&](const std::string &what) {
+    if (wrong++ == 0) {
+      std::lock_guard<std::mutex> hold(firstWrongLock);
+      firstWrong = what;
+    }
+  };
   auto reader = [&] {
     while (!done) {
       SondralHandle tag = ID3v2_Create();
@@ -394,11 +403,12 @@ TEST_F(ExportsSave, LoadsBesideSavesSeeWholeTagsOrTheOpenError) {
       if (loaded == 0x0100) {
         ++refusedLoads;
       } else if (loaded != 0) {
-        ++wrong;
+        noteWrong("load result " + std::to_string(loaded));
       } else {
         // Every title written is one letter repeated.
         const std::string title = ID3v2_GetAsciiText(tag, "TIT2");
-        if (title != firstTitle && (title.empty() || title.find_first_not_of(title[0]) != std::string::npos)) ++wrong;
+        if (title != firstTitle && (title.empty() || title.find_first_not_of(title[0]) != std::string::npos))
+          noteWrong("title of " + std::to_string(title.size()) + " bytes");
       }
       ID3v2_Free(tag);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -408,8 +418,11 @@ TEST_F(ExportsSave, LoadsBesideSavesSeeWholeTagsOrTheOpenError) {
   int saves = 0, refusedSaves = 0, failedSaves = 0;
   for (int round = 0; round < 12; ++round) {
     SondralHandle tag = ID3v2_Create();
-    // A tag that grows and shrinks, so the audio moves.
-    const std::string title(static_cast<size_t>(1 + (round % 3) * 9000), static_cast<char>('a' + round));
+    // A tag that grows and shrinks, so the audio moves. The title stays
+    // below the size a load leaves in the file, so each load reads it whole
+    // at once; a late read from a file saved since is refused, and that is
+    // tested with the skipped bodies.
+    const std::string title(static_cast<size_t>(1 + (round % 3) * 7000), static_cast<char>('a' + round));
     int32_t saved = 0x0100;
     for (int attempt = 0; attempt < 500 && saved == 0x0100; ++attempt) {
       if (ID3v2_Load(tag, path.c_str()) != 0 || !ID3v2_SetAsciiText(tag, "TIT2", title.c_str())) continue;
@@ -422,7 +435,7 @@ TEST_F(ExportsSave, LoadsBesideSavesSeeWholeTagsOrTheOpenError) {
   }
   done = true;
   for (std::thread &thread : readers) thread.join();
-  EXPECT_EQ(wrong, 0) << loads << " loads, " << refusedLoads << " refused";
+  EXPECT_EQ(wrong, 0) << loads << " loads, " << refusedLoads << " refused; first wrong: " << firstWrong;
   EXPECT_EQ(failedSaves, 0) << refusedSaves << " saves refused";
   EXPECT_EQ(saves, 12);
   const Bytes file = ReadFile(path);
@@ -443,7 +456,7 @@ TEST_F(ExportsSave, ConcurrentSavesNeverMixTheirMoves) {
       SondralHandle tag = ID3v2_Create();
       const int32_t loaded = ID3v2_Load(tag, path.c_str());
       // A tag that grows and shrinks by whole blocks, so the audio moves.
-      const std::string text(static_cast<size_t>(1 + (round % 3) * 9000), letter);
+      const std::string text(static_cast<size_t>(1 + (round % 3) * 7000), letter);
       if (loaded == 0 && ID3v2_SetAsciiText(tag, "TIT2", text.c_str())) {
         const int32_t saved = ID3v2_Save(tag, "=");
         if (saved == 0x0100) ++refused;
