@@ -109,7 +109,7 @@ class SimulatedDisk : public UndoDisk {
 
   bool Exists(const std::u16string &path) override {
     const std::optional<std::u16string> real = RealPath(path);
-    return real && platform::EntryExists(*real);
+    return real && disk_.Exists(*real);
   }
   // The caller has found from there and to free.
   UndoFault Rename(const std::u16string &from, const std::u16string &to, std::u16string &) override {
@@ -173,6 +173,9 @@ class SimulatedDisk : public UndoDisk {
       it = moved_.erase(it);
   }
 
+  // Nothing is renamed on the real disk while a plan looks at it, and the
+  // lines of a run come folder by folder.
+  platform::EntryLookup disk_;
   std::map<std::u16string, std::optional<std::u16string>, std::less<>> moved_;
   // The hash of every path ever mapped (erased ones too: a false hit costs
   // one lookup).
