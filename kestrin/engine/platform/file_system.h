@@ -129,12 +129,13 @@ class EntryLookup {
 
  private:
 #ifndef _WIN32
-  void OpenFolder(std::string_view folder);
+  void OpenFolder(std::u16string_view folder);
   // Reads the open folder's names into names_ when its file system compares
   // names exactly and they are not too many; listed_ says whether it did.
   void ListFolder();
 
-  std::string folder_;  // the folder open in descriptor_, without its last delimiter
+  std::u16string folder16_;  // the folder looked up in, without its last delimiter
+  std::string folder_;       // the same, as the system names it
   int descriptor_ = -1;
   bool open_ = false;   // folder_ was tried (descriptor_ is -1 when it could not be opened)
   unsigned lookups_ = 0;  // in folder_ so far

@@ -253,16 +253,19 @@ EntryLookup::~EntryLookup() {
   if (descriptor_ >= 0) close(descriptor_);
 }
 
-void EntryLookup::OpenFolder(std::string_view folder) {
+void EntryLookup::OpenFolder(std::u16string_view folder) {
   if (descriptor_ >= 0) close(descriptor_);
-  folder_ = folder;
-  // As the walk of the full path would: symbolic links above the name are
-  // followed, and only search permission is needed.
-  descriptor_ = open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  descriptor_ = -1;
+  folder16_ = folder;
+  folder_ = ToNativeName(folder);
   open_ = true;
   lookups_ = 0;
   listed_ = false;
   names_.clear();
+  if (folder_.size() >= PATH_MAX) return;  // each lookup goes to EntryExists
+  // As the walk of the full path would: symbolic links above the name are
+  // followed, and only search permission is needed.
+  descriptor_ = open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
 void EntryLookup::ListFolder() {
@@ -303,24 +306,24 @@ void EntryLookup::ListFolder() {
 }
 
 bool EntryLookup::Exists(std::u16string_view path) {
-  const std::string native = ToNativeName(path);
-  const std::string::size_type slash = native.rfind('/');
-  // A long path, a name at the root, a path ending in its delimiter: as
-  // EntryExists takes them.
-  if (native.size() >= PATH_MAX || slash == std::string::npos || slash == 0 || slash + 1 == native.size())
-    return EntryExists(path);
-  const std::string_view folder(native.data(), slash);
-  if (!open_ || folder != folder_) OpenFolder(folder);
+  const std::u16string_view::size_type slash = path.rfind(u'/');
+  // A name at the root, a path ending in its delimiter: as EntryExists takes
+  // them.
+  if (slash == std::u16string_view::npos || slash == 0 || slash + 1 == path.size()) return EntryExists(path);
+  // Only the name is converted for the next one of the same folder.
+  const std::u16string_view folder = path.substr(0, slash);
+  if (!open_ || folder != folder16_) OpenFolder(folder);
+  const std::string name = ToNativeName(path.substr(slash + 1));
+  if (folder_.size() + 1 + name.size() >= PATH_MAX) return EntryExists(path);  // a long path
   // Lookups below a folder that cannot be opened all fail, as their walks would.
   if (descriptor_ < 0) return false;
-  const std::string_view name = std::string_view(native).substr(slash + 1);
   // A few names of a folder are looked up one by one; the next ones of the
   // same folder in a row come from its listing.
   constexpr unsigned kLookupsBeforeListing = 4;
   if (++lookups_ == kLookupsBeforeListing) ListFolder();
   if (listed_) return std::binary_search(names_.begin(), names_.end(), name);
   struct stat info;
-  return fstatat(descriptor_, name.data(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+  return fstatat(descriptor_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool FileExists(std::u16string_view path) {
