@@ -2,8 +2,9 @@
 # What `kestrin-cli --undo` costs against the run it undoes: a run renaming
 # 100,000 files (bench/make_escaped_tree.py --all-escaped), then --undo of
 # its run log, each timed (wall clock) and measured (peak resident set) with
-# /usr/bin/time. With two programs, both are measured in the same sitting,
-# each on a fresh copy of the tree, and the ratios are printed:
+# /usr/bin/time, medians of RUNS runs (3 unless set). With two programs,
+# both are measured in the same sitting, each on a fresh copy of the tree,
+# and the ratios are printed:
 #   undo / run   for each program (the goal: at most 1.5 for both measures);
 #   after / before for the run and for the undo.
 # The work folder should be on a real disk, not tmpfs.
@@ -22,24 +23,26 @@ work=$(mktemp -d "$parent/undo-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 python3 bench/make_escaped_tree.py --all-escaped "$work/template"
 
-# measure CLI: prints "run_seconds run_kib undo_seconds undo_kib", the best
-# time and the largest peak of the runs.
+# median of the numbers given
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# measure CLI: prints "run_seconds run_kib undo_seconds undo_kib", each the
+# median of the runs.
 measure() {
-  local cli=$1 best_run="" best_undo="" kib_run=0 kib_undo=0
+  local cli=$1 t m
+  local -a run_s=() run_k=() undo_s=() undo_k=()
   for _ in $(seq "$runs"); do
     rm -rf "$work/tree" "$work/logs" "$work/undo-logs"
     cp -al "$work/template" "$work/tree"
     sync
     read -r t m < <(/usr/bin/time -f '%e %M' "$cli" --log-dir "$work/logs" "$work/tree" 2>&1 >/dev/null | tail -1)
-    best_run=$(awk -v a="$t" -v b="$best_run" 'BEGIN { print (b == "" || a < b) ? a : b }')
-    kib_run=$(( m > kib_run ? m : kib_run ))
+    run_s+=("$t") run_k+=("$m")
     sync
     read -r t m < <(/usr/bin/time -f '%e %M' "$cli" --undo --log-dir "$work/undo-logs" "$work"/logs/*.log 2>&1 >/dev/null | tail -1)
-    best_undo=$(awk -v a="$t" -v b="$best_undo" 'BEGIN { print (b == "" || a < b) ? a : b }')
-    kib_undo=$(( m > kib_undo ? m : kib_undo ))
+    undo_s+=("$t") undo_k+=("$m")
     [ -z "$(find "$work/tree" -name '* *' -print -quit)" ] || { echo "$cli: the undo left renamed files" >&2; exit 1; }
   done
-  echo "$best_run $kib_run $best_undo $kib_undo"
+  echo "$(median "${run_s[@]}") $(median "${run_k[@]}") $(median "${undo_s[@]}") $(median "${undo_k[@]}")"
 }
 
 report() {  # NAME run_s run_kib undo_s undo_kib
@@ -48,7 +51,7 @@ report() {  # NAME run_s run_kib undo_s undo_kib
       n, rs, rk, us, uk, us / rs, uk / rk }'
 }
 
-echo "100,000 renames, then --undo of them (best of $runs, peak memory):"
+echo "100,000 renames, then --undo of them (medians of $runs runs: time, peak memory):"
 if [ -n "$before" ]; then
   read -r brs brk bus buk < <(measure "$before")
   report before "$brs" "$brk" "$bus" "$buk"

@@ -89,27 +89,48 @@ class RealDisk : public UndoDisk {
 class SimulatedDisk : public UndoDisk {
  public:
   explicit SimulatedDisk(const std::vector<RunLogContent> &logs) {
+    // A line looks at its paths and at every folder above them, which are
+    // the folders above its own folder. A run's lines come folder by folder:
+    // those folders are hashed once for each stretch of lines in the same
+    // folder, and counted once for the whole stretch.
     std::vector<size_t> seen;  // the paths one line looks at, each once
+    std::u16string_view folder;
+    std::vector<size_t> folderHashes;  // of the folders above folder's lines
+    uint32_t folderLines = 0;          // lines in folder not counted yet
+    const auto countFolderLines = [&] {
+      for (const size_t hash : folderHashes) lookers_[hash] += folderLines;
+      folderLines = 0;
+    };
     for (const RunLogContent &log : logs)
       for (const LoggedRename &rename : log.renames) {
+        if (rename.splits.empty()) continue;
+        if (rename.folder.str() != folder) {
+          countFolderLines();
+          folder = rename.folder.str();
+          folderHashes.clear();
+          for (size_t at = folder.size(); at-- > 1;)
+            if (platform::IsPathDelimiter(folder[at])) {
+              const size_t hash = PathHash(folder.substr(0, at));
+              if (std::find(folderHashes.begin(), folderHashes.end(), hash) == folderHashes.end())
+                folderHashes.push_back(hash);
+            }
+        }
+        ++folderLines;
         seen.clear();
         for (const RenameSplit &split : rename.splits)
           for (const std::u16string *name : {&split.name, &split.newName}) {
-            const std::u16string path = rename.folder + *name;
-            lookers_[PathHash(path)] |= kRenamed;
-            AnyAncestorOrSelf(path, [&](std::u16string_view part) {
-              const size_t hash = PathHash(part);
-              if (std::find(seen.begin(), seen.end(), hash) == seen.end()) seen.push_back(hash);
-              return false;
-            });
+            const size_t hash = PathHash(rename.folder + *name);
+            lookers_[hash] |= kRenamed;
+            if (std::find(seen.begin(), seen.end(), hash) == seen.end()) seen.push_back(hash);
           }
         for (const size_t hash : seen) ++lookers_[hash];
       }
+    countFolderLines();
   }
 
   bool Exists(const std::u16string &path) override {
     const std::optional<std::u16string> real = RealPath(path);
-    return real && platform::EntryExists(*real);
+    return real && disk_.Exists(*real);
   }
   // The caller has found from there and to free.
   UndoFault Rename(const std::u16string &from, const std::u16string &to, std::u16string &) override {
@@ -173,6 +194,9 @@ class SimulatedDisk : public UndoDisk {
       it = moved_.erase(it);
   }
 
+  // Nothing is renamed on the real disk while a plan looks at it, and the
+  // lines of a run come folder by folder.
+  platform::EntryLookup disk_;
   std::map<std::u16string, std::optional<std::u16string>, std::less<>> moved_;
   // The hash of every path ever mapped (erased ones too: a false hit costs
   // one lookup).

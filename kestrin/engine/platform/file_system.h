@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrin::platform {
 
@@ -115,6 +116,37 @@ int RenameWithoutReplacingFallback(std::u16string_view from, std::u16string_view
 // True when an entry of that path exists, whatever its kind (a symbolic link
 // is not followed).
 bool EntryExists(std::u16string_view path);
+// EntryExists for many paths in a row, most of them in the folder of the one
+// before, on a disk that nothing is renaming meanwhile: the folder is opened
+// once and each name looked up in it alone, so that the path above it is not
+// walked again for every entry. A folder asked about again and again is read
+// once instead, where its file system matches names byte for byte, so that
+// its names cost no system call at all. The answers are those of EntryExists.
+class EntryLookup {
+ public:
+  EntryLookup() = default;
+  ~EntryLookup();
+  EntryLookup(const EntryLookup &) = delete;
+  EntryLookup &operator=(const EntryLookup &) = delete;
+  bool Exists(std::u16string_view path);
+
+ private:
+#ifndef _WIN32
+  void OpenFolder(std::u16string_view folder);
+  // Reads the open folder's names into names_ when its file system compares
+  // names exactly and they are not too many; listed_ says whether it did.
+  void ListFolder();
+
+  std::u16string folder16_;  // the folder looked up in, without its last delimiter
+  std::string folder_;       // the same, as the system names it
+  int descriptor_ = -1;
+  bool open_ = false;   // folder_ was tried (descriptor_ is -1 when it could not be opened)
+  unsigned lookups_ = 0;  // in folder_ so far
+  bool listed_ = false;
+  std::vector<std::string> names_;  // sorted: every name in folder_, when listed_
+#endif
+};
+
 // True when an entry of that path exists and is not a folder (a symbolic
 // link counts as existing, whatever it points to).
 bool FileExists(std::u16string_view path);

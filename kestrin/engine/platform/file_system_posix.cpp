@@ -2,11 +2,16 @@
 #include "platform/file_system.h"
 
 #include <dirent.h>
+#include <linux/fs.h>
+#include <linux/magic.h>
+#include <sys/ioctl.h>
+#include <sys/statfs.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cerrno>
 #include <cstring>
@@ -265,6 +270,83 @@ int OpenFolder(std::u16string_view path, int &error) {
 bool EntryExists(std::u16string_view path) {
   struct stat info;
   return StatPath(path, info, AT_SYMLINK_NOFOLLOW);
+}
+
+EntryLookup::~EntryLookup() {
+  if (descriptor_ >= 0) close(descriptor_);
+}
+
+void EntryLookup::OpenFolder(std::u16string_view folder) {
+  if (descriptor_ >= 0) close(descriptor_);
+  descriptor_ = -1;
+  folder16_ = folder;
+  folder_ = ToNativeName(folder);
+  open_ = true;
+  lookups_ = 0;
+  listed_ = false;
+  names_.clear();
+  if (folder_.size() >= PATH_MAX) return;  // each lookup goes to EntryExists
+  // As the walk of the full path would: symbolic links above the name are
+  // followed, and only search permission is needed.
+  descriptor_ = open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+void EntryLookup::ListFolder() {
+  // A folder that folds case (or a file system that may) finds names its
+  // listing does not hold: there only a lookup of the name itself answers.
+  const int reading = openat(descriptor_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (reading < 0) return;
+  struct statfs system;
+  bool exact = false;
+  if (fstatfs(reading, &system) == 0) {
+    if (system.f_type == BTRFS_SUPER_MAGIC) {
+      exact = true;
+    } else if (system.f_type == EXT4_SUPER_MAGIC || system.f_type == TMPFS_MAGIC) {
+      int flags = 0;
+      exact = ioctl(reading, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) == 0;
+    }
+  }
+  DIR *dir = exact ? fdopendir(reading) : nullptr;
+  if (!dir) {
+    close(reading);
+    return;
+  }
+  // A huge folder is not held in memory: its names are looked up one by one.
+  constexpr size_t kMostNames = 65536;
+  errno = 0;
+  while (const dirent *entry = readdir(dir)) {
+    if (names_.size() == kMostNames) break;
+    names_.emplace_back(entry->d_name);
+  }
+  const bool whole = errno == 0 && names_.size() < kMostNames;
+  closedir(dir);
+  if (!whole) {
+    std::vector<std::string>().swap(names_);
+    return;
+  }
+  std::sort(names_.begin(), names_.end());
+  listed_ = true;
+}
+
+bool EntryLookup::Exists(std::u16string_view path) {
+  const std::u16string_view::size_type slash = path.rfind(u'/');
+  // A name at the root, a path ending in its delimiter: as EntryExists takes
+  // them.
+  if (slash == std::u16string_view::npos || slash == 0 || slash + 1 == path.size()) return EntryExists(path);
+  // Only the name is converted for the next one of the same folder.
+  const std::u16string_view folder = path.substr(0, slash);
+  if (!open_ || folder != folder16_) OpenFolder(folder);
+  const std::string name = ToNativeName(path.substr(slash + 1));
+  if (folder_.size() + 1 + name.size() >= PATH_MAX) return EntryExists(path);  // a long path
+  // Lookups below a folder that cannot be opened all fail, as their walks would.
+  if (descriptor_ < 0) return false;
+  // A few names of a folder are looked up one by one; the next ones of the
+  // same folder in a row come from its listing.
+  constexpr unsigned kLookupsBeforeListing = 4;
+  if (++lookups_ == kLookupsBeforeListing) ListFolder();
+  if (listed_) return std::binary_search(names_.begin(), names_.end(), name);
+  struct stat info;
+  return fstatat(descriptor_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool FileExists(std::u16string_view path) {

@@ -175,6 +175,10 @@ bool FolderIdentity(std::u16string_view, uint64_t &, uint64_t &) { return false;
 
 bool EntryExists(std::u16string_view path) { return FileExists(path) || FolderExists(path); }
 
+EntryLookup::~EntryLookup() = default;
+
+bool EntryLookup::Exists(std::u16string_view path) { return EntryExists(path); }
+
 int RenameWithoutReplacing(std::u16string_view from, std::u16string_view to) {
   // Checked here rather than left to the system: a colon would name a stream
   // of another file, and not every file system refuses the rest.

@@ -109,6 +109,42 @@ TEST(FileSystem, ExistenceAndFolderCreation) {
   EXPECT_FALSE(CreateFolderWithParents(temp.folder() + u"f/sub/"));
 }
 
+// The same answers as EntryExists, whether a name is looked up alone or comes
+// from the listing of a folder asked about many times in a row, and when the
+// folder changes between lookups.
+TEST(FileSystem, EntryLookupAnswersAsEntryExists) {
+  TempFolder temp;
+  for (const char *name : {"a", "b", "c", "d", "caf\xE9 x", "track 1.mp3"}) temp.MakeFile(std::string("many/") + name);
+  temp.MakeFolder("many/sub");
+  fs::create_symlink("nowhere", temp.path() / "many" / "dangling");
+  temp.MakeFile("f");
+  const std::u16string root = temp.folder();
+  const std::u16string many = root + u"many/";
+  const struct {
+    std::u16string path;
+    bool exists;
+  } cases[] = {
+      {many + u"a", true},          {many + u"missing", false},     {many + u"b", true},
+      {many + u"A", false},         {many + u"c", true},            {many + u"track 1.mp3", true},
+      {many + u"track%201.mp3", false}, {many + FromNativeName("caf\xE9 x"), true},
+      {many + u"sub", true},        {many + u"dangling", true},     {many + u".", true},
+      {many + u"..", true},         {many + u"sub/", true},         {root + u"f", true},
+      {root + u"f/x", false},       {root + u"none/x", false},      {many + u"d", true},
+      {root + u"many", true},       {many + u"sub/none", false},    {many + u"e", false},
+  };
+  EntryLookup lookup;
+  for (int round = 0; round < 2; ++round)
+    for (const auto &c : cases) {
+      SCOPED_TRACE(Utf8(c.path));
+      EXPECT_EQ(EntryExists(c.path), c.exists);
+      EXPECT_EQ(lookup.Exists(c.path), c.exists);
+    }
+  // Six lookups in one folder in a row, the last two after it was listed.
+  EntryLookup listed;
+  for (const char16_t *name : {u"a", u"b", u"c", u"d", u"sub", u"zz"})
+    EXPECT_EQ(listed.Exists(many + name), std::u16string_view(name) != u"zz") << Utf8(name);
+}
+
 // The run log folder and the settings folder (also under the XDG folders)
 // are the user's own: every level made is mode 0700, whatever the umask.
 TEST(FileSystem, CreatedFoldersArePrivateToTheUser) {
