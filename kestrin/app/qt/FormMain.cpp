@@ -94,7 +94,12 @@ TFormMain::TFormMain(TKestrinPaths paths, QWidget *parent)
       TWindowRunHost(Engine_, FolderList_),
       Session_(paths.SettingsFile.empty() ? DefaultSettingsFile().toStdU16String() : paths.SettingsFile),
       Engine_(paths.LogFolder),
-      FolderList_([this](std::u16string_view path) { return SystemIcons_.IconIndexOf(Text(path)); }) {
+      FolderList_([this](std::u16string_view path) { return SystemIcons_.IconIndexOf(Text(path)); }),
+      CloseDuringRun_({[this] { return Running(); }, [this] { RequestStop(); }, [this] { FormClose(); },
+                       [this] {
+                         if (OnApplicationEnd) OnApplicationEnd();
+                         else QCoreApplication::quit();
+                       }}) {
   setObjectName(QStringLiteral("FormMain"));
   setWindowTitle(Text(Design::Caption));
   setWindowIcon(LoadResourceIcon(QStringLiteral("kestrin")));
@@ -508,19 +513,7 @@ void TFormMain::ButtonCloseClick() { close(); }
 
 void TFormMain::About1Click() { FormAbout->ShowAbout(false); }
 
-void TFormMain::FormAboutDecline(QObject *) {
-  // Declining the licence ends the program. A run is stopped at the entry in
-  // hand first; the program ends once it has returned (ButtonProcessClick).
-  if (CloseDuringRun_.DeclineRequested(Running())) EndProgramOnDecline();
-  else RequestStop();
-}
-
-void TFormMain::EndProgramOnDecline() {
-  if (CloseDuringRun_.SettingsDue()) FormClose();
-  CloseDuringRun_.EndingProgram();
-  if (OnApplicationEnd) OnApplicationEnd();
-  else QCoreApplication::quit();
-}
+void TFormMain::FormAboutDecline(QObject *) { CloseDuringRun_.Decline(); }
 
 void TFormMain::ShowStandardError(const QString &text) {
   QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);

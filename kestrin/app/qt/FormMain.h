@@ -112,8 +112,6 @@ class TFormMain : public QMainWindow, private kestrin::TWindowRunHost {
   kestrin::TLoadedRun LoadedRun_;
   void CreateControls();
   void CreateMenus();
-  // Decline carried out: the settings written if due, then the program ends.
-  void EndProgramOnDecline();
   void FormCreate();
   void FormShow();
   void FormClose();

@@ -16,7 +16,7 @@ void TFormMain::ButtonProcessClick() {
   const std::optional<std::u16string> error = RunFromStartButton();
   if (error) ShowStandardError(QString::fromStdU16String(*error));
   // Decline during the run stopped it; the program ends now.
-  if (CloseDuringRun_.EndDue(Running())) return EndProgramOnDecline();
+  if (CloseDuringRun_.EndIfDeclined()) return;
   // A window closed during the run wrote its settings then, and closes now
   // that the run is over.
   if (CloseDuringRun_.RunReturned(Running())) close();

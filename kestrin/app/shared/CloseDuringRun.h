@@ -9,10 +9,38 @@
 // returned.
 #pragma once
 
+#include <functional>
+#include <utility>
+
 namespace kestrin {
+
+// What a Decline asks of the view, set once by the view that owns the state.
+struct TDeclineActions {
+  std::function<bool()> running;        // whether a run walks now
+  std::function<void()> stopRun;        // stop it at the entry in hand
+  std::function<void()> writeSettings;  // the settings, as at a close
+  std::function<void()> endProgram;     // leave the toolkit's event loop
+};
 
 class TCloseDuringRun {
  public:
+  explicit TCloseDuringRun(TDeclineActions actions = {}) : Actions_(std::move(actions)) {}
+
+  // Decline was pressed: the program ends now, or, during a run, the run is
+  // stopped and the program ends when it returns (EndIfDeclined).
+  void Decline() {
+    if (DeclineRequested(Actions_.running())) EndProgram();
+    else Actions_.stopRun();
+  }
+
+  // A run has returned. True when a Decline waited for it and the program
+  // has been ended; the view does nothing more then.
+  bool EndIfDeclined() {
+    if (!EndDue(Actions_.running())) return false;
+    EndProgram();
+    return true;
+  }
+
   // Whether this close writes the settings: every close but the one
   // carried out after the run.
   bool SettingsDue() const { return !CarryingOut_; }
@@ -60,6 +88,14 @@ class TCloseDuringRun {
   }
 
  private:
+  // Decline carried out: the settings written if due, then the program ends.
+  void EndProgram() {
+    if (SettingsDue()) Actions_.writeSettings();
+    EndingProgram();
+    Actions_.endProgram();
+  }
+
+  TDeclineActions Actions_;
   bool Waiting_ = false;      // the window was closed during a run
   bool CarryingOut_ = false;  // that close is being carried out now
   bool Declined_ = false;     // Decline was pressed during a run

@@ -154,7 +154,12 @@ TFormMain::TFormMain(TKestrinPaths paths)
         return SHGetFileInfoW(Wide(path).c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON)
                    ? info.iIcon
                    : 0;
-      }) {
+      }),
+      CloseDuringRun_({[this] { return Running(); }, [this] { RequestStop(); }, [this] { FormClose(); },
+                       [this] {
+                         if (OnApplicationEnd) OnApplicationEnd();
+                         else PostQuitMessage(0);
+                       }}) {
   FolderList_.Observer = this;
   VantrelDialog.DialogType = vdtFolderDialog;
   VantrelDialog.SetFilterIndex(Design::PickerFilterIndex);
@@ -646,19 +651,7 @@ void TFormMain::About1Click() {
   AboutBox_->ShowAbout(false);
 }
 
-void TFormMain::FormAboutDecline() {
-  // Declining the licence ends the program. A run is stopped at the entry in
-  // hand first; the program ends once it has returned (ButtonProcessClick).
-  if (CloseDuringRun_.DeclineRequested(Running())) EndProgramOnDecline();
-  else RequestStop();
-}
-
-void TFormMain::EndProgramOnDecline() {
-  if (CloseDuringRun_.SettingsDue()) FormClose();
-  CloseDuringRun_.EndingProgram();
-  if (OnApplicationEnd) OnApplicationEnd();
-  else PostQuitMessage(0);
-}
+void TFormMain::FormAboutDecline() { CloseDuringRun_.Decline(); }
 
 void TFormMain::ShowStandardError(const std::wstring &text) {
   if (OnMessageBox) OnMessageBox(Handle_, text, L"Kestrin", MB_ICONSTOP | MB_OK);

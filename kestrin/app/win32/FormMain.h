@@ -91,8 +91,6 @@ class TFormMain : private kestrin::TWindowRunHost, private kestrin::TFolderListO
   bool OpenRunLog(const std::wstring &path);
   void About1Click();
   void FormAboutDecline();
-  // Decline carried out: the settings written if due, then the program ends.
-  void EndProgramOnDecline();
 
   // The message boxes the window shows (the standard error box: stop icon,
   // OK, the caption "Kestrin"; the duplicate-name box: error icon, OK).

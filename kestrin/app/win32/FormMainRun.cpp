@@ -9,7 +9,7 @@ void TFormMain::ButtonProcessClick() {
   const std::optional<std::u16string> error = RunFromStartButton();
   if (error) ShowStandardError(std::wstring(error->begin(), error->end()));
   // Decline during the run stopped it; the program ends now.
-  if (CloseDuringRun_.EndDue(Running())) return EndProgramOnDecline();
+  if (CloseDuringRun_.EndIfDeclined()) return;
   // A window closed during the run wrote its settings then, and closes now
   // that the run is over.
   if (Handle_ && CloseDuringRun_.RunReturned(Running())) DestroyWindow(Handle_);

@@ -177,4 +177,30 @@ TEST(CloseDuringRunTest, DeclineEndsAtOnceWhenIdleAndAfterTheRunWhenOneWalks) {
   EXPECT_TRUE(both.CloseRequested(false));
 }
 
+// The Decline flow as a view runs it: the calls it makes on the view, in
+// order, for each moment the run can be in.
+TEST(CloseDuringRunTest, DeclineStopsARunThenWritesTheSettingsAndEndsTheProgramOnce) {
+  bool running = false;
+  std::string calls;
+  kestrin::TCloseDuringRun close({[&] { return running; }, [&] { calls += "stop "; },
+                                  [&] { calls += "settings "; }, [&] { calls += "end "; }});
+  EXPECT_FALSE(close.EndIfDeclined());  // no Decline: a run's return ends nothing
+  running = true;
+  close.Decline();
+  EXPECT_EQ(calls, "stop ");
+  EXPECT_FALSE(close.EndIfDeclined());  // a nested run returned; the first still walks
+  running = false;
+  EXPECT_TRUE(close.EndIfDeclined());
+  EXPECT_EQ(calls, "stop settings end ");
+  EXPECT_FALSE(close.EndIfDeclined());
+  EXPECT_TRUE(close.CloseRequested(false));  // the toolkit's close that follows
+  EXPECT_FALSE(close.SettingsDue());
+
+  calls.clear();
+  kestrin::TCloseDuringRun idle({[] { return false; }, [&] { calls += "stop "; },
+                                 [&] { calls += "settings "; }, [&] { calls += "end "; }});
+  idle.Decline();
+  EXPECT_EQ(calls, "settings end ");
+}
+
 }  // namespace
