@@ -4,9 +4,14 @@
 # the program listing two folders of escaped names, clicks "Start" (through
 # window messages, as the tests do) and grabs the window: renamed and failed
 # lines in the log, "Found: N files." in the status.
+#   screenshot-windows.sh [OUT.png [DPI]]
+# With a DPI (96 unless given), Wine's screen has that DPI for the shot
+# (HKCU\Control Panel\Desktop\LogPixels, put back afterwards): the window
+# scales its design by DPI / 96.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/kestrin-windows.png}
+dpi=${2:-96}
 cmake --preset mingw64 >/dev/null
 cmake --build --preset mingw64 --target kestrin >/dev/null
 work=$(mktemp -d)
@@ -44,11 +49,15 @@ int wmain(int argc, wchar_t **argv) {
 C
 x86_64-w64-mingw32-gcc -municode -O2 -o "$work/click.exe" "$work/click.c"
 export WINEPREFIX=$PWD/build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-xvfb-run -a -s "-screen 0 800x600x24" bash -c "
+scaled() { echo $(( ($1 * dpi + 48) / 96 )); }
+key='HKCU\Control Panel\Desktop'
+xvfb-run -a -s "-screen 0 $(scaled 800)x$(scaled 600)x24" bash -c "
   wineserver -k 2>/dev/null; sleep 1
+  if [ $dpi != 96 ]; then /usr/lib/wine/wine64 reg add '$key' /v LogPixels /t REG_DWORD /d $dpi /f >/dev/null; fi
   cd '$work' && /usr/lib/wine/wine64 ./kestrin.exe &
   /usr/lib/wine/wine64 '$work/click.exe' Start; sleep 3
-  import -window root -crop 760x540+0+0 +repage '$out'
+  import -window root -crop $(scaled 760)x$(scaled 540)+0+0 +repage '$out'
+  if [ $dpi != 96 ]; then /usr/lib/wine/wine64 reg delete '$key' /v LogPixels /f >/dev/null; fi
   wineserver -k
 "
 echo "$out"

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include "Dpi.h"
 #include "VersionTexts.h"
 #include "platform/win32_paths.h"
 #include "resource.h"
@@ -19,6 +20,11 @@ constexpr int IdOK = 1, IdDecline = 2, IdLogoOK = 3;
 using kestrin::platform::Wide;
 
 COLORREF Colour(kestrin::TColorValue value) { return static_cast<COLORREF>(value); }  // the same layout
+
+HFONT MakeFont(int pixels, int weight, DWORD quality, const wchar_t *name) {
+  return CreateFontW(-pixels, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, quality, DEFAULT_PITCH, name);
+}
 
 }  // namespace
 
@@ -50,12 +56,6 @@ void TFormAboutBox::ShowAbout(bool compact) {
     }();
     if (!registered) return;
     Logo_ = static_cast<HBITMAP>(LoadImageW(instance, MAKEINTRESOURCEW(IDB_LOGO400X150), IMAGE_BITMAP, 0, 0, 0));
-    TitleFont_ = CreateFontW(-19, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, L"Verdana");
-    SmallFont_ = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
-    ButtonFont_ = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
     Handle_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_LAYERED | WS_EX_TOOLWINDOW, WindowClass, L"About",
                               WS_POPUP | WS_BORDER, 0, 0, kestrin::AboutClientWidth, kestrin::AboutClientHeight,
                               Owner_, nullptr, instance, this);
@@ -74,9 +74,9 @@ void TFormAboutBox::ShowAbout(bool compact) {
                                reinterpret_cast<HMENU>(IdOK), instance, nullptr);
     ButtonLogoOK = CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 346, 124, 50, 22,
                                    Handle_, reinterpret_cast<HMENU>(IdLogoOK), instance, nullptr);
-    for (HWND control : {MemoLicense, ButtonDecline, ButtonOK, ButtonLogoOK})
-      SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(ButtonFont_), FALSE);
   }
+  // Fonts and places for the DPI of the box's monitor.
+  if (const UINT dpi = kestrin::win32::WindowDpi(Handle_); dpi != Dpi_) ApplyDpi(dpi);
 
   KillTimer(Handle_, FadeOutTimerId);
   FadingOut_ = false;
@@ -93,8 +93,8 @@ void TFormAboutBox::ShowAbout(bool compact) {
   ShowWindow(ButtonLogoOK, !compact && !WithLicense_ ? SW_SHOW : SW_HIDE);
 
   // The client size of the variant, the box centred on the screen.
-  RECT frame = {0, 0, kestrin::AboutClientWidth,
-                WithLicense_ ? kestrin::AboutClientHeight : kestrin::AboutLogoPanelHeight + 2};
+  RECT frame = {0, 0, Scaled(kestrin::AboutClientWidth),
+                Scaled(WithLicense_ ? kestrin::AboutClientHeight : kestrin::AboutLogoPanelHeight + 2)};
   AdjustWindowRectEx(&frame, WS_POPUP | WS_BORDER, FALSE, WS_EX_TOPMOST | WS_EX_LAYERED | WS_EX_TOOLWINDOW);
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
   SetWindowPos(Handle_, HWND_TOPMOST, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
@@ -119,7 +119,33 @@ std::wstring TFormAboutBox::LineText(int line) const {
 }
 
 RECT TFormAboutBox::LineRect(kestrin::TAboutLine line) const {
-  return {LineLeft, LineTops[line], LineLeft + LineWidth, LineTops[line] + LineHeight};
+  return {Scaled(LineLeft), Scaled(LineTops[line]), Scaled(LineLeft + LineWidth), Scaled(LineTops[line] + LineHeight)};
+}
+
+int TFormAboutBox::Scaled(int designPixels) const {
+  return kestrin::win32::ScaleForDpi(designPixels, Dpi_ ? Dpi_ : kestrin::win32::DesignDpi);
+}
+
+void TFormAboutBox::ApplyDpi(UINT dpi) {
+  Dpi_ = dpi;
+  for (HFONT font : {TitleFont_, SmallFont_, ButtonFont_})
+    if (font) DeleteObject(font);
+  TitleFont_ = MakeFont(Scaled(19), FW_BOLD, ANTIALIASED_QUALITY, L"Verdana");
+  SmallFont_ = MakeFont(Scaled(11), FW_NORMAL, DEFAULT_QUALITY, L"Tahoma");
+  ButtonFont_ = MakeFont(Scaled(11), FW_NORMAL, DEFAULT_QUALITY, L"Tahoma");
+  for (HWND control : {MemoLicense, ButtonDecline, ButtonOK, ButtonLogoOK})
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(ButtonFont_), FALSE);
+  // The design's places: the licence under the logo panel, Decline and OK
+  // under it at the corners; the logo's own OK on the logo.
+  const int licenseTop = kestrin::AboutLogoPanelHeight, licenseHeight = kestrin::AboutClientHeight - licenseTop;
+  const auto place = [this](HWND control, int left, int top, int width, int height) {
+    MoveWindow(control, Scaled(left), Scaled(top), Scaled(width), Scaled(height), TRUE);
+  };
+  place(MemoLicense, 8, licenseTop + 8, kestrin::AboutClientWidth - 16, licenseHeight - 49);
+  place(ButtonDecline, 8, licenseTop + licenseHeight - 33, 75, 25);
+  place(ButtonOK, kestrin::AboutClientWidth - 83, licenseTop + licenseHeight - 33, 75, 25);
+  place(ButtonLogoOK, 346, 124, 50, 22);
+  InvalidateRect(Handle_, nullptr, TRUE);
 }
 
 int TFormAboutBox::LineAt(POINT at) const {
@@ -133,7 +159,8 @@ int TFormAboutBox::LineAt(POINT at) const {
 
 void TFormAboutBox::FaderTimer() {
   Fader_.Tick(kestrin::LinksColor);
-  RECT lines = {LineLeft, LineTops[0], LineLeft + LineWidth, LineTops[kestrin::LineCount - 1] + LineHeight};
+  RECT lines = {Scaled(LineLeft), Scaled(LineTops[0]), Scaled(LineLeft + LineWidth),
+                Scaled(LineTops[kestrin::LineCount - 1] + LineHeight)};
   InvalidateRect(Handle_, &lines, FALSE);
 }
 
@@ -181,7 +208,11 @@ void TFormAboutBox::Paint(HDC dc) {
   if (Logo_) {
     HDC memory = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(memory, Logo_);
-    BitBlt(dc, 2, 2, 400, 150, memory, 0, 0, SRCCOPY);
+    // Drawn at 400 by 150; stretched smoothly at another DPI.
+    SetStretchBltMode(dc, HALFTONE);
+    SetBrushOrgEx(dc, 0, 0, nullptr);
+    StretchBlt(dc, Scaled(2), Scaled(2), Scaled(402) - Scaled(2), Scaled(152) - Scaled(2), memory, 0, 0, 400, 150,
+               SRCCOPY);
     SelectObject(memory, old);
     DeleteDC(memory);
   }
@@ -192,19 +223,20 @@ void TFormAboutBox::Paint(HDC dc) {
                                                           : Wide(Texts_.ProgramName);
     HGDIOBJ old = SelectObject(dc, TitleFont_);
     SetTextColor(dc, RGB(0, 0, 0));  // the shadow, one pixel lower right
-    TextOutW(dc, 15, 11, title.c_str(), static_cast<int>(title.size()));
+    TextOutW(dc, Scaled(14) + 1, Scaled(10) + 1, title.c_str(), static_cast<int>(title.size()));
     SetTextColor(dc, RGB(0xC0, 0xC0, 0xC0));
-    TextOutW(dc, 14, 10, title.c_str(), static_cast<int>(title.size()));
+    TextOutW(dc, Scaled(14), Scaled(10), title.c_str(), static_cast<int>(title.size()));
     SelectObject(dc, old);
   }
   HGDIOBJ old = SelectObject(dc, SmallFont_);
   const std::wstring version = Wide(kestrin::GetFileVersionString(program));
   SetTextColor(dc, Colour(kestrin::VersionColor));
-  TextOutW(dc, 16, 38, version.c_str(), static_cast<int>(version.size()));
+  TextOutW(dc, Scaled(16), Scaled(38), version.c_str(), static_cast<int>(version.size()));
   for (int line = 0; line < kestrin::LineCount; ++line) {
     const std::wstring text = LineText(line);
     SetTextColor(dc, line == HotLine_ ? Colour(kestrin::LinksColorHot) : Colour(Fader_.Color(line)));
-    TextOutW(dc, LineLeft, LineTops[line], text.c_str(), static_cast<int>(text.size()));
+    const RECT place = LineRect(static_cast<kestrin::TAboutLine>(line));
+    TextOutW(dc, place.left, place.top, text.c_str(), static_cast<int>(text.size()));
   }
   SelectObject(dc, old);
 }
@@ -271,6 +303,14 @@ LRESULT TFormAboutBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP: {
       const int line = LineAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       if (line >= 0) ClickLine(static_cast<kestrin::TAboutLine>(line));
+      return 0;
+    }
+    case WM_DPICHANGED: {
+      // Moved to a monitor of another DPI: the place Windows suggests.
+      ApplyDpi(HIWORD(wParam));
+      const RECT &suggested = *reinterpret_cast<const RECT *>(lParam);
+      SetWindowPos(Handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
     case WM_CTLCOLORSTATIC:

@@ -46,6 +46,9 @@ class TFormAboutBox {
   void FaderTimer();
   void FadeOutStep();
   RECT LineRect(kestrin::TAboutLine line) const;
+  // The DPI the box is drawn for: its monitor's. Every size is the design's
+  // (96 DPI), scaled.
+  UINT Dpi() const { return Dpi_; }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -54,6 +57,8 @@ class TFormAboutBox {
   std::wstring LineText(int line) const;
   int LineAt(POINT at) const;
   void Hide();
+  int Scaled(int designPixels) const;
+  void ApplyDpi(UINT dpi);
 
   HWND Owner_ = nullptr, Handle_ = nullptr;
   kestrin::TAboutTexts Texts_;
@@ -63,4 +68,5 @@ class TFormAboutBox {
   kestrin::TAboutFadeOut FadeOut_;
   bool FaderRunning_ = false, FadingOut_ = false, WithLicense_ = true;
   int HotLine_ = -1;
+  UINT Dpi_ = 0;  // none yet
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "Dpi.h"
 #include "FormAboutBox.h"
 #include "LogLines.h"
 #include "VersionTexts.h"
@@ -29,6 +30,9 @@ constexpr RECT ProgressDesign = ClientRect(Design::ProgressBar, CommandsDesign.l
 constexpr RECT ViewsDesign = ClientRect(Design::ViewsPanel);
 
 using kestrin::platform::Wide;
+using kestrin::win32::ScaleForDpi;
+
+constexpr int ToolSeparatorWidth = 8;  // at 96 DPI
 
 // The commands of the design's tool buttons, in the same order.
 constexpr int FolderCommands[] = {IDM_ADD_FOLDER, IDM_REMOVE_FOLDER, IDM_CLEAR_LIST};
@@ -62,7 +66,7 @@ HWND MakeToolBar(HWND parent, int id, HIMAGELIST images, const std::array<Design
   std::vector<TBBUTTON> items;
   const auto separator = [&] {
     TBBUTTON s{};
-    s.iBitmap = 8;
+    s.iBitmap = ToolSeparatorWidth;
     s.fsStyle = BTNS_SEP;
     items.push_back(s);
   };
@@ -81,6 +85,37 @@ HWND MakeToolBar(HWND parent, int id, HIMAGELIST images, const std::array<Design
   if (HWND tips = reinterpret_cast<HWND>(SendMessageW(bar, TB_GETTOOLTIPS, 0, 0)))
     SendMessageW(tips, TTM_SETDELAYTIME, TTDT_AUTOPOP, Design::HintHidePause);
   return bar;
+}
+
+// A tool bar's icons and buttons for the window's DPI: the icons of the
+// given list (drawn at the size that fits), the buttons and separators the
+// design's, scaled.
+void ScaleToolBar(HWND bar, HIMAGELIST images, UINT dpi) {
+  int iconWidth = Design::ToolIconSize, iconHeight = Design::ToolIconSize;
+  ImageList_GetIconSize(images, &iconWidth, &iconHeight);
+  SendMessageW(bar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+  SendMessageW(bar, TB_SETBITMAPSIZE, 0, MAKELPARAM(iconWidth, iconHeight));
+  const int count = static_cast<int>(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    TBBUTTON button{};
+    SendMessageW(bar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&button));
+    if (!(button.fsStyle & BTNS_SEP)) continue;
+    // A separator's width is its image index; some versions read its size.
+    TBBUTTONINFOW info{};
+    info.cbSize = sizeof info;
+    info.dwMask = TBIF_BYINDEX | TBIF_IMAGE | TBIF_SIZE;
+    info.iImage = ScaleForDpi(ToolSeparatorWidth, dpi);
+    info.cx = static_cast<WORD>(info.iImage);
+    SendMessageW(bar, TB_SETBUTTONINFOW, i, reinterpret_cast<LPARAM>(&info));
+  }
+  SendMessageW(bar, TB_SETBUTTONSIZE, 0,
+               MAKELPARAM(ScaleForDpi(Design::ToolButtonWidth, dpi), ScaleForDpi(Design::ToolButtonHeight, dpi)));
+}
+
+HFONT MakeFont(int weight, UINT dpi) {
+  return CreateFontW(-ScaleForDpi(Design::FontPixels, dpi), 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                     Wide(Design::FontName).c_str());
 }
 
 SIZE ToolBarSize(HWND bar) {
@@ -197,12 +232,18 @@ bool TFormMain::Show(int showCommand) {
   // Not WS_CLIPCHILDREN: the group box paints only its frame, so the window
   // paints the box's inside, under the controls.
   const DWORD style = WS_OVERLAPPEDWINDOW;
-  RECT frame = {0, 0, Design::ClientWidth, Design::ClientHeight};
-  AdjustWindowRectEx(&frame, style, TRUE, 0);
+  // The frame is sized for the screen's DPI first, and again for the DPI of
+  // the monitor the window came out on.
+  RECT frame = kestrin::win32::FrameForClient(ScaleForDpi(Design::ClientWidth, kestrin::win32::SystemDpi()),
+                                              ScaleForDpi(Design::ClientHeight, kestrin::win32::SystemDpi()), style,
+                                              true, kestrin::win32::SystemDpi());
   Handle_ = CreateWindowExW(0, WindowClass, Wide(Design::Caption).c_str(), style, Design::Left, Design::Top,
                             frame.right - frame.left,
                             frame.bottom - frame.top, nullptr, MainMenuFolders, GetModuleHandleW(nullptr), this);
   if (!Handle_) return false;
+  frame = kestrin::win32::FrameForClient(Scaled(Design::ClientWidth), Scaled(Design::ClientHeight), style, true, Dpi_);
+  SetWindowPos(Handle_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   FormShow();
   ShowWindow(Handle_, showCommand);
   UpdateWindow(Handle_);
@@ -244,23 +285,22 @@ void TFormMain::CreateMenus() {
 
 void TFormMain::CreateControls() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  const auto font = [](int weight) {
-    return CreateFontW(-Design::FontPixels, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, Wide(Design::FontName).c_str());
-  };
-  FontBold_ = font(FW_BOLD);
-  FontNormal_ = font(FW_NORMAL);
+  Dpi_ = kestrin::win32::WindowDpi(Handle_);
+  FontBold_ = MakeFont(FW_BOLD, Dpi_);
+  FontNormal_ = MakeFont(FW_NORMAL, Dpi_);
 
   GroupBoxContainer = CreateWindowExW(0, L"BUTTON", Wide(Design::GroupBoxCaption).c_str(),
                                       WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 0, 0, 0, Handle_,
                                       reinterpret_cast<HMENU>(IDC_GROUPBOX), instance, nullptr);
   SendMessageW(GroupBoxContainer, WM_SETFONT, reinterpret_cast<WPARAM>(FontBold_), FALSE);
 
-  ImageListButtons_ = LoadIconList(Design::ToolIconSize, Design::ToolButtonIcons);
+  ImageListButtons_ =
+      LoadIconList(kestrin::win32::IconSizeForDpi(Design::ToolIconSize, Dpi_), Design::ToolButtonIcons);
   ToolBarCommandsFolder = MakeToolBar(Handle_, IDC_FOLDER_TOOLBAR, ImageListButtons_, Design::FolderButtons,
                                       FolderCommands, false, false);
   ToolBarCommandsOptions = MakeToolBar(Handle_, IDC_OPTIONS_TOOLBAR, ImageListButtons_, Design::OptionButtons,
                                        OptionCommands, true, true);
+  for (HWND bar : {ToolBarCommandsFolder, ToolBarCommandsOptions}) ScaleToolBar(bar, ImageListButtons_, Dpi_);
 
   LabelStatus = CreateWindowExW(0, L"STATIC", Wide(Design::StatusReady).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX |
                                                               SS_ENDELLIPSIS,
@@ -270,12 +310,13 @@ void TFormMain::CreateControls() {
                                 reinterpret_cast<HMENU>(IDC_PROGRESS), instance, nullptr);
 
   Folders = MakeListView(Handle_, IDC_FOLDERS, FontNormal_);
-  AddColumn(Folders, 0, Wide(kestrin::FolderColumnTitle), Design::FolderColumnWidth);
+  AddColumn(Folders, 0, Wide(kestrin::FolderColumnTitle), Scaled(Design::FolderColumnWidth));
   VirtualStringTreeLog = MakeListView(Handle_, IDC_LOG, FontNormal_);
   // A failed line tells why in its tooltip.
   ListView_SetExtendedListViewStyleEx(VirtualStringTreeLog, LVS_EX_INFOTIP, LVS_EX_INFOTIP);
   for (int column = 0; column < 3; ++column)
-    AddColumn(VirtualStringTreeLog, column, Wide(kestrin::LogColumnTitles[column]), kestrin::LogColumnWidths[column]);
+    AddColumn(VirtualStringTreeLog, column, Wide(kestrin::LogColumnTitles[column]),
+              Scaled(kestrin::LogColumnWidths[column]));
 
   Hints = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
                           0, Handle_, nullptr, instance, nullptr);
@@ -301,7 +342,7 @@ void TFormMain::CreateControls() {
 void TFormMain::FormCreate() {
   CreateControls();
   // The log view's icons: renamed, found, failed.
-  ImageListLog_ = LoadIconList(16, Design::LogIcons);
+  ImageListLog_ = LoadIconList(kestrin::win32::IconSizeForDpi(16, Dpi_), Design::LogIcons);
   ListView_SetImageList(VirtualStringTreeLog, ImageListLog_, LVSIL_SMALL);
   // The folder view shows the shell's own small icons; the list is the
   // system's, shared, never destroyed here.
@@ -318,51 +359,62 @@ RECT TFormMain::SplitterRect() const {
   RECT folders{};
   GetWindowRect(Folders, &folders);
   MapWindowPoints(nullptr, Handle_, reinterpret_cast<POINT *>(&folders), 2);
-  return {folders.left, folders.bottom, folders.right, folders.bottom + Design::SplitterHeight};
+  return {folders.left, folders.bottom, folders.right, folders.bottom + Scaled(Design::SplitterHeight)};
 }
+
+int TFormMain::Scaled(int designPixels) const { return ScaleForDpi(designPixels, Dpi_); }
 
 void TFormMain::Layout() {
   RECT client{};
   GetClientRect(Handle_, &client);
   const int width = client.right, height = client.bottom;
-  const int dw = width - Design::GroupBoxWidth, dh = height - Design::StatusBarHeight - Design::GroupBoxHeight;
+  const auto scaled = [this](const RECT &design) {
+    return RECT{Scaled(design.left), Scaled(design.top), Scaled(design.right), Scaled(design.bottom)};
+  };
+  const RECT commands = scaled(CommandsDesign), status = scaled(StatusDesign), progress = scaled(ProgressDesign),
+             views = scaled(ViewsDesign);
+  const int statusBarHeight = Scaled(Design::StatusBarHeight);
+  const int dw = width - Scaled(Design::GroupBoxWidth), dh = height - statusBarHeight - Scaled(Design::GroupBoxHeight);
   HDWP moves = BeginDeferWindowPos(16);
   const auto place = [&](HWND control, int x, int y, int w, int h) {
     moves = DeferWindowPos(moves, control, nullptr, x, y, std::max(w, 0), std::max(h, 0),
                            SWP_NOZORDER | SWP_NOACTIVATE);
   };
-  place(StatusBar, 0, height - Design::StatusBarHeight, width, Design::StatusBarHeight);
-  place(GroupBoxContainer, 0, 0, width, height - Design::StatusBarHeight);
+  place(StatusBar, 0, height - statusBarHeight, width, statusBarHeight);
+  place(GroupBoxContainer, 0, 0, width, height - statusBarHeight);
 
   const SIZE folderBar = ToolBarSize(ToolBarCommandsFolder), optionsBar = ToolBarSize(ToolBarCommandsOptions);
-  const int commandsRight = CommandsDesign.right + dw;
+  const int toolBarHeight = Scaled(Design::ToolBarHeight);
+  const int commandsRight = commands.right + dw;
   const int optionsLeft = commandsRight - optionsBar.cx;
-  place(ToolBarCommandsFolder, CommandsDesign.left, CommandsDesign.top, folderBar.cx, Design::ToolBarHeight);
-  place(ToolBarCommandsOptions, optionsLeft, CommandsDesign.top, optionsBar.cx, Design::ToolBarHeight);
+  place(ToolBarCommandsFolder, commands.left, commands.top, folderBar.cx, toolBarHeight);
+  place(ToolBarCommandsOptions, optionsLeft, commands.top, optionsBar.cx, toolBarHeight);
   // The label's text ends where the options bar starts; the progress bar
   // moves by half the width's change and ends before the options bar.
-  const int statusRight = std::min<int>(StatusDesign.right + dw, optionsLeft - 4);
-  place(LabelStatus, StatusDesign.left, StatusDesign.top, statusRight - StatusDesign.left,
-        StatusDesign.bottom - StatusDesign.top);
-  const int progressLeft = ProgressDesign.left + dw / 2;
-  const int progressRight = std::min<int>(progressLeft + (ProgressDesign.right - ProgressDesign.left), optionsLeft - 5);
-  place(ProgressBar, progressLeft, ProgressDesign.top, progressRight - progressLeft,
-        ProgressDesign.bottom - ProgressDesign.top);
+  const int statusRight = std::min<int>(status.right + dw, optionsLeft - Scaled(4));
+  place(LabelStatus, status.left, status.top, statusRight - status.left, status.bottom - status.top);
+  const int progressLeft = progress.left + dw / 2;
+  const int progressRight = std::min<int>(progressLeft + (progress.right - progress.left), optionsLeft - Scaled(5));
+  place(ProgressBar, progressLeft, progress.top, progressRight - progressLeft, progress.bottom - progress.top);
 
-  const int viewsWidth = ViewsDesign.right - ViewsDesign.left + dw;
-  const int viewsHeight = ViewsDesign.bottom - ViewsDesign.top + dh;
-  FolderHeight_ = std::clamp(
-      FolderHeight_, Design::FolderViewMinimumHeight,
-      std::max(Design::FolderViewMinimumHeight, viewsHeight - Design::SplitterHeight - Design::LogViewMinimumHeight));
-  place(Folders, ViewsDesign.left, ViewsDesign.top, viewsWidth, FolderHeight_);
-  const int logTop = ViewsDesign.top + FolderHeight_ + Design::SplitterHeight;
-  place(VirtualStringTreeLog, ViewsDesign.left, logTop,
-        viewsWidth, std::max<int>(Design::LogViewMinimumHeight, ViewsDesign.top + viewsHeight - logTop));
+  // The folder view's height is kept in design pixels.
+  const int viewsWidth = views.right - views.left + dw;
+  const int viewsHeight = views.bottom - views.top + dh;
+  const int folderMinimum = Scaled(Design::FolderViewMinimumHeight), splitter = Scaled(Design::SplitterHeight),
+            logMinimum = Scaled(Design::LogViewMinimumHeight);
+  const int folderWanted = Scaled(FolderHeight_);
+  const int folderHeight =
+      std::clamp(folderWanted, folderMinimum, std::max(folderMinimum, viewsHeight - splitter - logMinimum));
+  if (folderHeight != folderWanted) FolderHeight_ = kestrin::win32::UnscaleForDpi(folderHeight, Dpi_);
+  place(Folders, views.left, views.top, viewsWidth, folderHeight);
+  const int logTop = views.top + folderHeight + splitter;
+  place(VirtualStringTreeLog, views.left, logTop, viewsWidth,
+        std::max<int>(logMinimum, views.top + viewsHeight - logTop));
 
   HWND buttons[3] = {ButtonProcess, ButtonStop, ButtonClose};
   for (int i = 0; i < 3; ++i)
-    place(buttons[i], Design::PushButtons[size_t(i)].Left + dw, Design::PushButtonTop + dh, Design::PushButtonWidth,
-          Design::PushButtonHeight);
+    place(buttons[i], Scaled(Design::PushButtons[size_t(i)].Left) + dw, Scaled(Design::PushButtonTop) + dh,
+          Scaled(Design::PushButtonWidth), Scaled(Design::PushButtonHeight));
   EndDeferWindowPos(moves);
 
   // The folder column follows the view's width; the log's first column takes
@@ -374,7 +426,8 @@ void TFormMain::Layout() {
   GetClientRect(VirtualStringTreeLog, &log);
   if (LogFirstColumnWidthFrom_ >= 0 && log.right != LogFirstColumnWidthFrom_) {
     const int first = ListView_GetColumnWidth(VirtualStringTreeLog, 0);
-    ListView_SetColumnWidth(VirtualStringTreeLog, 0, std::max(20, first + int(log.right) - LogFirstColumnWidthFrom_));
+    ListView_SetColumnWidth(VirtualStringTreeLog, 0,
+                            std::max(Scaled(20), first + int(log.right) - LogFirstColumnWidthFrom_));
   }
   LogFirstColumnWidthFrom_ = log.right;
   FormResize();
@@ -383,8 +436,46 @@ void TFormMain::Layout() {
 void TFormMain::FormResize() {
   RECT bar{};
   GetClientRect(StatusBar, &bar);
-  int parts[2] = {std::max(0, int(bar.right) - Design::StatusPanelShortfall), -1};
+  int parts[2] = {std::max(0, int(bar.right) - Scaled(Design::StatusPanelShortfall)), -1};
   SendMessageW(StatusBar, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+}
+
+void TFormMain::ApplyDpi(UINT dpi) {
+  const UINT previous = Dpi_;
+  Dpi_ = dpi;
+  // The fonts and icons drawn for the new DPI; the old ones go once no
+  // control uses them.
+  const HFONT oldBold = FontBold_, oldNormal = FontNormal_;
+  FontBold_ = MakeFont(FW_BOLD, Dpi_);
+  FontNormal_ = MakeFont(FW_NORMAL, Dpi_);
+  SendMessageW(GroupBoxContainer, WM_SETFONT, reinterpret_cast<WPARAM>(FontBold_), TRUE);
+  for (HWND control : {LabelStatus, Folders, VirtualStringTreeLog, ButtonProcess, ButtonStop, ButtonClose, StatusBar})
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontNormal_), TRUE);
+  DeleteObject(oldBold);
+  DeleteObject(oldNormal);
+
+  const HIMAGELIST oldButtons = ImageListButtons_, oldLog = ImageListLog_;
+  ImageListButtons_ =
+      LoadIconList(kestrin::win32::IconSizeForDpi(Design::ToolIconSize, Dpi_), Design::ToolButtonIcons);
+  for (HWND bar : {ToolBarCommandsFolder, ToolBarCommandsOptions}) ScaleToolBar(bar, ImageListButtons_, Dpi_);
+  ImageListLog_ = LoadIconList(kestrin::win32::IconSizeForDpi(16, Dpi_), Design::LogIcons);
+  ListView_SetImageList(VirtualStringTreeLog, ImageListLog_, LVSIL_SMALL);
+  ImageList_Destroy(oldButtons);
+  ImageList_Destroy(oldLog);
+
+  // The log's columns keep their widths, in the new DPI's pixels.
+  for (int column = 0; column < 3; ++column)
+    ListView_SetColumnWidth(VirtualStringTreeLog, column,
+                            MulDiv(ListView_GetColumnWidth(VirtualStringTreeLog, column), int(Dpi_), int(previous)));
+  LogFirstColumnWidthFrom_ = -1;
+}
+
+void TFormMain::DpiChanged(UINT dpi, const RECT &suggested) {
+  if (dpi && dpi != Dpi_) ApplyDpi(dpi);
+  SetWindowPos(Handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  Layout();
+  InvalidateRect(Handle_, nullptr, TRUE);
 }
 
 LRESULT TFormMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -398,9 +489,14 @@ LRESULT TFormMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETMINMAXINFO: {
       auto *limits = reinterpret_cast<MINMAXINFO *>(lParam);
-      limits->ptMinTrackSize = {Design::MinimumWidth, Design::MinimumHeight};
+      limits->ptMinTrackSize = {Scaled(Design::MinimumWidth), Scaled(Design::MinimumHeight)};
       return 0;
     }
+    case WM_DPICHANGED:
+      // Moved to a monitor of another DPI (or its scale changed): the place
+      // Windows suggests, and every size for the new DPI.
+      DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
+      return 0;
     case WM_COMMAND:
       OnCommand(LOWORD(wParam));
       return 0;
@@ -448,7 +544,8 @@ LRESULT TFormMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
       if (DraggingSplitter_) {
         // The splitter resizes the folder view live, within its limits.
-        FolderHeight_ = GET_Y_LPARAM(lParam) - DragOffset_ - ViewsDesign.top;
+        FolderHeight_ = kestrin::win32::UnscaleForDpi(GET_Y_LPARAM(lParam) - DragOffset_ - Scaled(ViewsDesign.top),
+                                                      Dpi_);
         Layout();
       }
       return 0;

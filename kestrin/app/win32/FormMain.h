@@ -45,7 +45,11 @@ class TFormMain : private kestrin::TWindowRunHost, private kestrin::TFolderListO
   const kestrin::RenameEngine &Engine() const { return Engine_; }
   using TWindowRunHost::Running;
   using TWindowRunHost::StopRequested;
+  // The folder view's height in design pixels (96 DPI), as the settings
+  // file keeps it.
   int FolderListHeight() const { return FolderHeight_; }
+  // The DPI the window is laid out for: its monitor's.
+  UINT Dpi() const { return Dpi_; }
   bool OptionDown(int command) const;
   void SetOptionDown(int command, bool down);
 
@@ -115,6 +119,10 @@ class TFormMain : private kestrin::TWindowRunHost, private kestrin::TFolderListO
   kestrin::TWindowSettings SettingsShown(const RECT &frame) const;
   void FormResize();
   void Layout();
+  // Sizes follow the window's DPI: the design's, scaled.
+  int Scaled(int designPixels) const;
+  void ApplyDpi(UINT dpi);
+  void DpiChanged(UINT dpi, const RECT &suggested);
   LRESULT OnNotify(NMHDR *header);
   void OnCommand(int command);
   bool FoldersKeyDown(WORD key);
@@ -149,7 +157,8 @@ class TFormMain : private kestrin::TWindowRunHost, private kestrin::TFolderListO
   std::vector<kestrin::TLogRecord> Log_;
   std::unique_ptr<TFormAboutBox> AboutBox_;
   std::wstring CellText_;  // what the list views are handed as a cell's text
-  int FolderHeight_ = kestrin::MainWindowDesign::FolderViewHeight;
+  UINT Dpi_ = 96;
+  int FolderHeight_ = kestrin::MainWindowDesign::FolderViewHeight;  // in design pixels
   int LogFirstColumnWidthFrom_ = -1;  // the log view's width the first column last followed
   bool Busy_ = false;
   kestrin::TCloseDuringRun CloseDuringRun_;

@@ -63,8 +63,11 @@ void TFormMain::FormShow() {
 
   // The minimum size still holds, and the frame lies on the work area of
   // the monitor nearest to the saved place, whatever monitor it was saved on.
-  kestrin::TScreenRect placed{settings.Left, settings.Top, std::max<int32_t>(settings.Width, Design::MinimumWidth),
-                             std::max<int32_t>(settings.Height, Design::MinimumHeight)};
+  // The place and size are the screen's pixels, as Windows gives them; the
+  // folder view's height is in design pixels (96 DPI).
+  const int minimumWidth = Scaled(Design::MinimumWidth), minimumHeight = Scaled(Design::MinimumHeight);
+  kestrin::TScreenRect placed{settings.Left, settings.Top, std::max<int32_t>(settings.Width, minimumWidth),
+                             std::max<int32_t>(settings.Height, minimumHeight)};
   const auto onScreen = [](int64_t value) { return static_cast<LONG>(std::clamp<int64_t>(value, -0x3FFFFFFF, 0x3FFFFFFF)); };
   const RECT wanted{onScreen(placed.Left), onScreen(placed.Top), onScreen(int64_t{placed.Left} + placed.Width),
                     onScreen(int64_t{placed.Top} + placed.Height)};
@@ -74,8 +77,8 @@ void TFormMain::FormShow() {
     const RECT &work = monitor.rcWork;
     placed = kestrin::ClampToWorkArea(placed, {work.left, work.top, work.right - work.left, work.bottom - work.top});
   }
-  MoveWindow(Handle_, placed.Left, placed.Top, std::max<int>(placed.Width, Design::MinimumWidth),
-             std::max<int>(placed.Height, Design::MinimumHeight), FALSE);
+  MoveWindow(Handle_, placed.Left, placed.Top, std::max<int>(placed.Width, minimumWidth),
+             std::max<int>(placed.Height, minimumHeight), FALSE);
   FolderHeight_ = settings.FolderListHeight;
   Layout();
   SetOptionDown(IDM_RECOURSE, settings.RecourseSubfolders);

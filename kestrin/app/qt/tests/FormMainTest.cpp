@@ -175,6 +175,52 @@ TEST_F(FormMainTest, Utf8ToggleSitsBesideTheOptionButtonsAndHidesNothing) {
   }
 }
 
+// At any scale of the screen (QT_SCALE_FACTOR, the high-DPI run of this
+// test), every part lies whole inside its parent, the parts of a row do not
+// overlap, the captions fit their buttons and the icons their tool buttons;
+// and the window is drawn at the screen's scale.
+TEST_F(FormMainTest, NothingIsClippedOrOverlapping) {
+  TFormMain &form = OpenWindow();
+  bool scaled = false;
+  const double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&scaled);
+  EXPECT_DOUBLE_EQ(form.devicePixelRatioF(), scaled ? scale : 1.0);
+  EXPECT_EQ(form.grab().size(), (QSizeF(form.size()) * form.devicePixelRatioF()).toSize());
+  const QList<QWidget *> parts = form.centralWidget()->findChildren<QWidget *>();
+  ASSERT_GT(parts.size(), 10);
+  for (QWidget *part : parts) {
+    if (!part->isVisible() || !part->parentWidget() || qobject_cast<QScrollBar *>(part)) continue;
+    // A view's own inner parts scroll; its rows and header may run past it.
+    if (qobject_cast<QAbstractItemView *>(part->parentWidget()) ||
+        qobject_cast<QAbstractItemView *>(part->parentWidget()->parentWidget()))
+      continue;
+    EXPECT_TRUE(part->parentWidget()->rect().contains(part->geometry()))
+        << part->metaObject()->className() << " " << part->objectName().toStdString() << " at "
+        << part->geometry().x() << "," << part->geometry().y() << " " << part->width() << "x" << part->height();
+  }
+  for (QPushButton *button : {form.ButtonProcess, form.ButtonStop, form.ButtonClose}) {
+    EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 8);
+    EXPECT_LT(button->fontMetrics().height(), button->height());
+  }
+  EXPECT_LE(form.LabelStatus->fontMetrics().height(), form.LabelStatus->height());
+  for (QToolButton *button : form.findChildren<QToolButton *>()) {
+    if (!button->isVisible() || button->icon().isNull()) continue;
+    EXPECT_LE(button->iconSize().width(), button->width());
+    EXPECT_LE(button->iconSize().height(), button->height());
+    EXPECT_FALSE(button->icon().pixmap(button->iconSize(), form.devicePixelRatioF()).isNull());
+  }
+  const auto inPanel = [&](QWidget *widget) {
+    return QRect(widget->mapTo(form.PanelCommandsContainer, QPoint()), widget->size());
+  };
+  EXPECT_LT(inPanel(form.ToolBarCommandsFolder).right(), inPanel(form.LabelStatus).left());
+  EXPECT_LT(inPanel(form.ProgressBar).right(), inPanel(form.ToolBarCommandsOptions).left());
+  // The label reaches under the options bar, as designed; its text does not.
+  EXPECT_LT(form.LabelStatus->contentsRect().translated(form.LabelStatus->pos()).right(),
+            form.ToolBarCommandsOptions->geometry().left());
+  EXPECT_LT(form.ButtonProcess->geometry().right(), form.ButtonStop->geometry().left());
+  EXPECT_LT(form.ButtonStop->geometry().right(), form.ButtonClose->geometry().left());
+  EXPECT_LT(form.PanelContainer->geometry().bottom(), form.ButtonProcess->geometry().top());
+}
+
 TEST_F(FormMainTest, LayoutFollowsTheWindowsSize) {
   TFormMain &form = OpenWindow();
   const int logFirstColumn = form.VirtualStringTreeLog->header()->sectionSize(0);

@@ -11,13 +11,21 @@ int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // The offscreen screen is 1280x1024, as a small desktop monitor: the
   // window's design place and size lie on it, and a saved place can lie off it.
+  // Scaled by QT_SCALE_FACTOR, the screen has that many more pixels, so that
+  // it is the same 1280x1024 in the window's own (logical) pixels.
   QTemporaryDir configFolder;
   if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && configFolder.isValid()) {
     const QString config = configFolder.filePath(QStringLiteral("screens.json"));
     QFile file(config);
-    if (file.open(QIODevice::WriteOnly) &&
-        file.write(R"({"screens": [{"name": "test", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
-                   R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") > 0) {
+    bool scaled = false;
+    double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&scaled);
+    if (!scaled || scale <= 0) scale = 1;
+    const QByteArray screen = QStringLiteral(R"({"screens": [{"name": "test", "x": 0, "y": 0, "width": %1, "height": %2,)"
+                                             R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                                  .arg(qRound(1280 * scale))
+                                  .arg(qRound(1024 * scale))
+                                  .toUtf8();
+    if (file.open(QIODevice::WriteOnly) && file.write(screen) > 0) {
       file.close();
       qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
     }

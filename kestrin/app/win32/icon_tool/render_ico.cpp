@@ -1,5 +1,5 @@
-// Draws an SVG icon as a Windows icon file holding the sizes 16, 24, 32 and
-// 48, each a 32-bit image with its alpha channel (and the empty AND mask
+// Draws an SVG icon as a Windows icon file holding the sizes 16, 24, 32, 48
+// and 64 (the window picks the one that fits its DPI), each a 32-bit image with its alpha channel (and the empty AND mask
 // that icon files still carry), which every version of Windows reads.
 //
 //   render_ico ICON.svg OUT.ico
@@ -66,7 +66,7 @@ int main(int argc, char *argv[]) {
     painter.end();
     return picture.save(QString::fromLocal8Bit(argv[2]), "BMP") ? 0 : 1;
   }
-  const std::vector<int> sizes = {16, 24, 32, 48};
+  const std::vector<int> sizes = {16, 24, 32, 48, 64};
   std::vector<std::string> images;
   for (int size : sizes) {
     QImage image(size, size, QImage::Format_ARGB32);

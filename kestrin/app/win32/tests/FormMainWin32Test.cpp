@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Dpi.h"
 #include "FormAboutBox.h"
 #include "dialog_answerer.h"
 #include "FormMain.h"
@@ -607,6 +608,161 @@ TEST_F(FormMainWin32Test, DeclineDuringARunStopsItSavesTheLogAndSettingsAndEnds)
   wchar_t folder[MAX_PATH] = {};
   GetPrivateProfileStringW(L"Folder list", L"Folder name 0", L"", folder, MAX_PATH, (Dir / "kestrin.ini").c_str());
   EXPECT_EQ(fs::path(folder), Dir / "tree" / "");
+}
+
+// --- DPI -----------------------------------------------------------------
+
+// The DPI of the screen this run's prefix gives (the high-DPI run of this
+// program sets KESTRIN_TEST_DPI beside a prefix of that DPI), 96 otherwise.
+UINT ScreenDpiOfThisRun() {
+  wchar_t value[16] = {};
+  return GetEnvironmentVariableW(L"KESTRIN_TEST_DPI", value, 16) ? UINT(_wtoi(value)) : 96;
+}
+
+RECT PlaceIn(HWND parent, HWND control) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT *>(&r), 2);
+  return r;
+}
+
+int FontHeightOf(HWND control) {
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+  return font.lfHeight;
+}
+
+// The window as laid out for a DPI: the client area, every part and the
+// fonts are the 96-DPI design scaled by dpi / 96, the tool bars show the
+// icons drawn for that size, and no part overlaps another or leaves the
+// window.
+void ExpectLaidOutFor(TFormMain &form, UINT dpi) {
+  SCOPED_TRACE(::testing::Message() << dpi << " DPI");
+  const auto at = [dpi](int design) { return MulDiv(design, int(dpi), 96); };
+  EXPECT_EQ(form.Dpi(), dpi);
+  RECT client{};
+  GetClientRect(form.Handle(), &client);
+  EXPECT_EQ(client.right, at(742));
+  EXPECT_EQ(client.bottom, at(470));
+  EXPECT_EQ(FontHeightOf(form.GroupBoxContainer), -at(11));
+  for (HWND control : {form.ButtonProcess, form.LabelStatus, form.Folders, form.VirtualStringTreeLog})
+    EXPECT_EQ(FontHeightOf(control), -at(11));
+  for (HWND button : {form.ButtonProcess, form.ButtonStop, form.ButtonClose}) {
+    EXPECT_EQ(SizeOf(button).cx, at(75));
+    EXPECT_EQ(SizeOf(button).cy, at(25));
+  }
+  EXPECT_EQ(PlaceIn(form.Handle(), form.ButtonClose).right, at(658) + at(75));
+  EXPECT_EQ(SizeOf(form.Folders).cy, at(120));
+  EXPECT_EQ(form.FolderListHeight(), 120);  // the settings' unit stays the design's
+  EXPECT_EQ(PlaceIn(form.Handle(), form.Folders).top, at(64));
+  EXPECT_EQ(SizeOf(form.StatusBar).cy, at(19));
+  const LRESULT buttonSize = SendMessageW(form.ToolBarCommandsFolder, TB_GETBUTTONSIZE, 0, 0);
+  EXPECT_EQ(LOWORD(buttonSize), at(39));
+  EXPECT_EQ(HIWORD(buttonSize), at(38));
+  int icon = 0, iconHeight = 0;
+  ImageList_GetIconSize(reinterpret_cast<HIMAGELIST>(SendMessageW(form.ToolBarCommandsOptions, TB_GETIMAGELIST, 0, 0)),
+                        &icon, &iconHeight);
+  EXPECT_EQ(icon, kestrin::win32::IconSizeForDpi(32, dpi));
+  MINMAXINFO limits{};
+  SendMessageW(form.Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  EXPECT_EQ(limits.ptMinTrackSize.x, at(566));
+  EXPECT_EQ(limits.ptMinTrackSize.y, at(350));
+
+  // Nothing overlaps: the command row left to right, the views over the
+  // buttons, every part inside the window.
+  const RECT folderBar = PlaceIn(form.Handle(), form.ToolBarCommandsFolder),
+             label = PlaceIn(form.Handle(), form.LabelStatus),
+             progress = PlaceIn(form.Handle(), form.ProgressBar),
+             options = PlaceIn(form.Handle(), form.ToolBarCommandsOptions),
+             log = PlaceIn(form.Handle(), form.VirtualStringTreeLog),
+             start = PlaceIn(form.Handle(), form.ButtonProcess), stop = PlaceIn(form.Handle(), form.ButtonStop),
+             exit = PlaceIn(form.Handle(), form.ButtonClose), status = PlaceIn(form.Handle(), form.StatusBar);
+  EXPECT_LE(folderBar.right, label.left);
+  EXPECT_LE(label.right, options.left);
+  EXPECT_LE(progress.right, options.left);
+  EXPECT_LE(folderBar.bottom, PlaceIn(form.Handle(), form.Folders).top);
+  EXPECT_LE(log.bottom, start.top);
+  EXPECT_LE(start.right, stop.left);
+  EXPECT_LE(stop.right, exit.left);
+  EXPECT_LE(exit.bottom, status.top);
+  EXPECT_LE(options.right, client.right);
+  EXPECT_EQ(status.bottom, client.bottom);
+  // The tool bars show every button whole.
+  for (HWND bar : {form.ToolBarCommandsFolder, form.ToolBarCommandsOptions}) {
+    const int count = int(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
+    RECT last{};
+    SendMessageW(bar, TB_GETITEMRECT, count - 1, reinterpret_cast<LPARAM>(&last));
+    EXPECT_LE(last.right, SizeOf(bar).cx);
+    EXPECT_LE(LONG(HIWORD(buttonSize)), SizeOf(bar).cy);
+  }
+  // A button's caption fits it.
+  HDC dc = GetDC(form.ButtonProcess);
+  const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(form.ButtonProcess, WM_GETFONT, 0, 0)));
+  SIZE text{};
+  GetTextExtentPoint32W(dc, L"Start", 5, &text);
+  SelectObject(dc, previous);
+  ReleaseDC(form.ButtonProcess, dc);
+  EXPECT_LT(text.cx, at(75));
+  EXPECT_LT(text.cy, at(25));
+}
+
+// A frame of the given client size around the window's client area, at the
+// window's place, as Windows suggests it with a change of DPI.
+RECT SuggestedFrame(HWND window, int clientWidth, int clientHeight) {
+  RECT frame{}, client{};
+  GetWindowRect(window, &frame);
+  GetClientRect(window, &client);
+  return {frame.left, frame.top, frame.left + (frame.right - frame.left - client.right) + clientWidth,
+          frame.top + (frame.bottom - frame.top - client.bottom) + clientHeight};
+}
+
+TEST_F(FormMainWin32Test, DpiStartsTheWindowScaledForTheScreen) {
+  const UINT dpi = ScreenDpiOfThisRun();
+  ASSERT_EQ(kestrin::win32::SystemDpi(), dpi) << "the prefix's LogPixels";
+  TFormMain &form = Open();
+  ExpectLaidOutFor(form, dpi);
+  // The About box too, its links where they are drawn.
+  const auto at = [dpi](int design) { return MulDiv(design, int(dpi), 96); };
+  SendMessageW(form.Handle(), WM_COMMAND, IDM_ABOUT, 0);
+  TFormAboutBox *box = form.AboutBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->Dpi(), dpi);
+  RECT boxClient{};
+  GetClientRect(box->Handle(), &boxClient);
+  EXPECT_EQ(boxClient.right, at(404));
+  EXPECT_EQ(boxClient.bottom, at(472));
+  EXPECT_EQ(SizeOf(box->ButtonOK).cx, at(75));
+  EXPECT_EQ(PlaceIn(box->Handle(), box->ButtonOK).left, at(404 - 83));
+  EXPECT_EQ(FontHeightOf(box->ButtonOK), -at(11));
+  EXPECT_EQ(box->LineRect(kestrin::LineHomePage).top, at(72));
+  box->AlphaBlendedClose = false;
+  box->CloseBox();
+  // Closed and opened again, the window keeps its size and the folder
+  // view's height, in the units of the settings file: the screen's pixels,
+  // and design pixels.
+  RECT frame{};
+  GetWindowRect(form.Handle(), &frame);
+  Close();
+  const std::wstring file = (Dir / "kestrin.ini").wstring();
+  EXPECT_EQ(GetPrivateProfileIntW(L"Window", L"Width", 0, file.c_str()), UINT(frame.right - frame.left));
+  EXPECT_EQ(GetPrivateProfileIntW(L"Window", L"Folder list height", 0, file.c_str()), 120u);
+  Form.reset();
+  ExpectLaidOutFor(Open(), dpi);
+}
+
+TEST_F(FormMainWin32Test, DpiChangeLaysTheWindowOutAgain) {
+  TFormMain &form = Open();
+  const UINT start = form.Dpi();
+  const auto at = [](int design, UINT dpi) { return MulDiv(design, int(dpi), 96); };
+  form.AddFolder(U16(Dir / ""));
+  // Moved to a monitor of another DPI and back again.
+  for (const UINT dpi : {144u, 120u, 96u, start}) {
+    RECT suggested = SuggestedFrame(form.Handle(), at(742, dpi), at(470, dpi));
+    SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    ExpectLaidOutFor(form, dpi);
+    EXPECT_EQ(ListView_GetItemCount(form.Folders), 1);
+  }
+  EXPECT_EQ(ListView_GetColumnWidth(form.VirtualStringTreeLog, 1), at(240, start));
 }
 
 }  // namespace
