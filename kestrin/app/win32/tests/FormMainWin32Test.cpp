@@ -12,6 +12,7 @@
 #include "FormAboutBox.h"
 #include "dialog_answerer.h"
 #include "FormMain.h"
+#include "KeyboardHelp.h"
 #include "VersionTexts.h"
 #include "rename_rules.h"
 #include "resource.h"
@@ -24,6 +25,12 @@ std::wstring TextOf(HWND window) {
   wchar_t text[1024] = {};
   GetWindowTextW(window, text, 1024);
   return text;
+}
+
+std::wstring Shown(HWND window) {
+  const std::wstring text = TextOf(window);
+  const std::u16string shown = kestrin::WithoutAccessKey(std::u16string(text.begin(), text.end()));
+  return std::wstring(shown.begin(), shown.end());
 }
 
 std::u16string U16(const fs::path &path) {
@@ -82,6 +89,35 @@ class FormMainWin32Test : public ::testing::Test {
   std::vector<TBox> Boxes;
   int YesNoAnswer = IDYES;  // the answer to a question with Yes and No
   int Ends = 0;
+
+  // A key goes the way a real key press goes: to the control with the
+  // focus, through the program's loop step (DispatchWithKeys: the
+  // accelerators, the dialog keys, the translation into characters), with
+  // the modifiers held in the thread's key state.
+  void Press(UINT key, bool shift = false, bool alt = false) {
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    state[VK_SHIFT] = shift ? 0x80 : 0;
+    state[VK_MENU] = alt ? 0x80 : 0;
+    SetKeyboardState(state);
+    HWND target = GetFocus() ? GetFocus() : Form->Handle();
+    const LPARAM repeat = 1 | (alt ? (1 << 29) : 0);
+    PostMessageW(target, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, repeat);
+    PostMessageW(target, alt ? WM_SYSKEYUP : WM_KEYUP, key, repeat | (1u << 30) | (1u << 31));
+    Pump();
+    state[VK_SHIFT] = state[VK_MENU] = 0;
+    SetKeyboardState(state);
+  }
+  // What the program's loop does with the messages waiting.
+  void Pump() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) Form->DispatchWithKeys(message);
+  }
+  std::u16string FocusName() const {
+    for (const std::u16string_view name : kestrin::MainWindowDesign::TabOrder)
+      if (Form->FocusStop(name) == GetFocus()) return std::u16string(name);
+    return u"(none)";
+  }
 };
 
 TEST_F(FormMainWin32Test, FirstStartShowsTheDesign) {
@@ -92,9 +128,10 @@ TEST_F(FormMainWin32Test, FirstStartShowsTheDesign) {
   EXPECT_EQ(client.bottom, 470);
   EXPECT_EQ(TextOf(form.Handle()), L"Kestrin");
   EXPECT_EQ(TextOf(form.LabelStatus), L"Ready.");
-  EXPECT_EQ(TextOf(form.ButtonProcess), L"Start");
-  EXPECT_EQ(TextOf(form.ButtonStop), L"Stop");
-  EXPECT_EQ(TextOf(form.ButtonClose), L"Exit");
+  // The captions as shown; the access keys' marks are underlines.
+  EXPECT_EQ(Shown(form.ButtonProcess), L"Start");
+  EXPECT_EQ(Shown(form.ButtonStop), L"Stop");
+  EXPECT_EQ(Shown(form.ButtonClose), L"Exit");
   EXPECT_FALSE(IsWindowEnabled(form.ButtonStop));
   for (HWND button : {form.ButtonProcess, form.ButtonStop, form.ButtonClose}) {
     EXPECT_EQ(SizeOf(button).cx, 75);
@@ -162,6 +199,40 @@ TEST_F(FormMainWin32Test, FoldersAreAddedRemovedAndCleared) {
   SendMessageW(form.Handle(), WM_COMMAND, IDM_CLEAR_LIST, 0);
   EXPECT_TRUE(form.FolderList().empty());
   EXPECT_EQ(ListView_GetItemCount(form.Folders), 0);
+}
+
+// Tab walks the design's order, Shift+Tab walks it back; the disabled Stop
+// is passed over, and the walk wraps around.
+TEST_F(FormMainWin32Test, TabAndShiftTabMoveTheFocusInTheDesignOrder) {
+  Open();
+  EXPECT_EQ(FocusName(), u"Folders");  // where a keyboard user starts
+  std::vector<std::u16string> stops;
+  for (const std::u16string_view name : kestrin::MainWindowDesign::TabOrder)
+    if (name != u"ButtonStop") stops.emplace_back(name);
+  SetFocus(Form->ToolBarCommandsFolder);
+  for (size_t n = 1; n <= stops.size(); ++n) {
+    Press(VK_TAB);
+    EXPECT_EQ(FocusName(), stops[n % stops.size()]) << "Tab " << n;
+  }
+  for (size_t n = 1; n <= stops.size(); ++n) {
+    Press(VK_TAB, true);
+    EXPECT_EQ(FocusName(), stops[(stops.size() - n) % stops.size()]) << "Shift+Tab " << n;
+  }
+  // The arrow keys stay inside the group of the buttons.
+  SetFocus(Form->ButtonClose);
+  Press(VK_RIGHT);
+  EXPECT_EQ(FocusName(), u"ButtonProcess");
+}
+
+// In a tool bar the arrow keys choose a button and Space presses it.
+TEST_F(FormMainWin32Test, ToolBarButtonsArePressedFromTheKeyboard) {
+  TFormMain &form = Open();
+  SetFocus(form.ToolBarCommandsOptions);
+  ASSERT_EQ(FocusName(), u"ToolBarCommandsOptions");
+  const bool before = form.OptionDown(IDM_TEST_MODE);
+  for (int i = 0; i < 4; ++i) Press(VK_RIGHT);
+  Press(VK_SPACE);
+  EXPECT_NE(form.OptionDown(IDM_TEST_MODE), before);
 }
 
 #ifdef KESTRIN_TEST_VANTREL
