@@ -49,6 +49,10 @@ class TFormAboutBox : public QWidget {
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  // Enter is OK; Escape closes the box, neither accepting nor declining.
+  void keyPressEvent(QKeyEvent *event) override;
+  // Closed by the window system (Alt+F4): as Escape, and shown again next time.
+  void closeEvent(QCloseEvent *event) override;
 
  private:
   void FadeOutStep();
