@@ -159,6 +159,17 @@ void TFormAboutBox::Arrange(bool compact) {
   else if (!compact) ButtonLogoOK->setFocus();
 }
 
+bool TFormAboutBox::event(QEvent *event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+      event->accept();
+      return true;
+    }
+  }
+  return QWidget::event(event);
+}
+
 void TFormAboutBox::keyPressEvent(QKeyEvent *event) {
   switch (event->key()) {
     case Qt::Key_Return:

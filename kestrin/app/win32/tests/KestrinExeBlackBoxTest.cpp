@@ -55,7 +55,10 @@ BOOL CALLBACK IsWanted(HWND child, LPARAM param) {
   wchar_t cls[64] = {}, txt[256] = {};
   GetClassNameW(child, cls, 64);
   GetWindowTextW(child, txt, 256);
-  if (_wcsicmp(cls, w->Class) == 0 && (!w->Text || std::wstring(txt) == w->Text)) {
+  // A caption as shown: the mark of its access key is an underline.
+  std::wstring shown = txt;
+  if (const size_t mark = shown.find(L'&'); mark != std::wstring::npos) shown.erase(mark, 1);
+  if (_wcsicmp(cls, w->Class) == 0 && (!w->Text || shown == w->Text)) {
     w->Found = child;
     return FALSE;
   }
