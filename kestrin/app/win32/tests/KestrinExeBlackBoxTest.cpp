@@ -192,7 +192,9 @@ TEST(KestrinExeBlackBoxTest, HelpAndVersionAreAnsweredWithoutAWindow) {
     const auto [help, helpCode] = OutputOf(option);
     EXPECT_EQ(helpCode, 0u);
     EXPECT_TRUE(help.starts_with("Usage: kestrin.exe [options]\r\n")) << help;
-    for (const char *line : {"--settings <file>", "--log-dir <folder>", "--version"})
+    // The options, and the window's keys.
+    for (const char *line : {"--settings <file>", "--log-dir <folder>", "--version", "Keys in the window:\r\n",
+                             "Alt+S Start", "  F5    ", "  Escape    ", "  Insert    "})
       EXPECT_NE(help.find(line), std::string::npos) << help;
   }
 }
