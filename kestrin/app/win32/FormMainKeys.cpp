@@ -74,6 +74,9 @@ void TFormMain::SetUpKeyboard() {
     keys[n] = {FVIRTKEY, VirtualKey(Design::Shortcuts[n].Key), CommandOf(Design::Shortcuts[n].Command)};
   Accelerators_ = CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
   FocusBeforeDeactivation_ = Folders;
+  // As a dialog starts: no underlines and no focus rectangle until the
+  // keyboard is used (Alt shows the underlines, Tab the focus).
+  SendMessageW(Handle_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);
 }
 
 bool TFormMain::TranslateKeys(MSG &message) {
