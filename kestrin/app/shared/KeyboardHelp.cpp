@@ -2,9 +2,18 @@
 
 #include <algorithm>
 
+#include "LogLines.h"
+#include "UndoAll.h"
 #include "WindowDesign.h"
 
 namespace kestrin {
+
+// The context menus show the log commands' own captions.
+static_assert(ShowsAs(MainWindowDesign::RemoveThisFolderMenuCaption, RemoveThisFolderCaption) &&
+              ShowsAs(MainWindowDesign::ClearTheListMenuCaption, ClearTheListCaption) &&
+              ShowsAs(MainWindowDesign::UndoDoThisRenameMenuCaption, UndoDoThisRenameCaption) &&
+              ShowsAs(MainWindowDesign::UndoAllMenuCaption, UndoAllCaption) &&
+              ShowsAs(MainWindowDesign::ClearTheLogMenuCaption, ClearTheLogCaption));
 
 std::u16string WithoutAccessKey(std::u16string_view marked) {
   std::u16string shown(marked);

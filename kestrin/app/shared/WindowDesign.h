@@ -26,8 +26,8 @@ struct TDesignRect {
 // letter (Windows while Alt is held).
 constexpr bool ShowsAs(std::u16string_view marked, std::u16string_view shown) {
   const size_t mark = marked.find(u'&');
-  return mark != std::u16string_view::npos && mark + 1 < marked.size() && marked.substr(0, mark) == shown.substr(0, mark) &&
-         marked.substr(mark + 1) == shown.substr(mark);
+  return mark != std::u16string_view::npos && mark + 1 < marked.size() && shown.size() + 1 == marked.size() &&
+         marked.substr(0, mark) == shown.substr(0, mark) && marked.substr(mark + 1) == shown.substr(mark);
 }
 // The letter a marked caption's access key is, in upper case.
 constexpr char16_t AccessKeyOf(std::u16string_view marked) {
@@ -124,7 +124,8 @@ inline constexpr std::u16string_view OpenRunLogCaption = u"&Open Run Log...";
 inline constexpr std::u16string_view ExitCaption = u"E&xit";
 inline constexpr std::u16string_view HelpMenuCaption = u"&Help";
 inline constexpr std::u16string_view AboutCaption = u"&About...";
-static_assert(ShowsAs(FileMenuCaption, u"File") && ShowsAs(ExitCaption, u"Exit") &&
+static_assert(ShowsAs(FileMenuCaption, u"File") && ShowsAs(OpenRunLogCaption, u"Open Run Log...") &&
+              ShowsAs(ExitCaption, u"Exit") &&
               ShowsAs(HelpMenuCaption, u"Help") && ShowsAs(AboutCaption, u"About..."));
 
 // The context menus of the two views, with access keys; the texts shown are

@@ -88,8 +88,9 @@ bool TFormMain::TranslateKeys(MSG &message) {
   // Tab, the arrow keys in the button group, and the access keys of the
   // buttons; Alt with a menu's letter goes on to the menu bar.
   const bool taken = IsDialogMessageW(Handle_, &message);
-  // A tool bar with the focus shows its button in hand as hot; the others
-  // show none.
+  // After a key, a tool bar with the focus shows its button in hand as hot
+  // and the others show none (the mouse keeps its own hot button).
+  if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return taken;
   for (HWND bar : {ToolBarCommandsFolder, ToolBarCommandsOptions}) {
     const int hot = static_cast<int>(SendMessageW(bar, TB_GETHOTITEM, 0, 0));
     if (GetFocus() != bar && hot >= 0) SendMessageW(bar, TB_SETHOTITEM, static_cast<WPARAM>(-1), 0);
