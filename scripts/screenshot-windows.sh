@@ -31,8 +31,9 @@ cat >"$work/click.c" <<'C'
 #include <wchar.h>
 static HWND found;
 static BOOL CALLBACK child(HWND w, LPARAM caption) {
-  wchar_t cls[32], text[64];
+  wchar_t cls[32], text[64], *mark;
   GetClassNameW(w, cls, 32); GetWindowTextW(w, text, 64);
+  if ((mark = wcschr(text, L'&'))) wmemmove(mark, mark + 1, wcslen(mark)); /* the access key's mark */
   if (!_wcsicmp(cls, L"Button") && !wcscmp(text, (const wchar_t *)caption)) { found = w; return FALSE; }
   return TRUE;
 }

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QCloseEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -78,11 +80,11 @@ TFormAboutBox::TFormAboutBox(TFormAbout &about, QWidget *owner)
   MemoLicense->setGeometry(8, 8, ClientWidth - 16, ClientHeight - LogoPanelHeight - 49);
   ButtonDecline = new QPushButton(QStringLiteral("Decline"), PanelLicense);
   ButtonDecline->setObjectName(QStringLiteral("ButtonDecline"));
-  ButtonDecline->setToolTip(QStringLiteral("Decline license"));
+  ButtonDecline->setToolTip(QString::fromUtf16(kestrin::AboutDeclineHint.data(), kestrin::AboutDeclineHint.size()));
   ButtonDecline->setGeometry(8, ClientHeight - LogoPanelHeight - 33, 75, 25);
   ButtonOK = new QPushButton(QStringLiteral("OK"), PanelLicense);
   ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-  ButtonOK->setToolTip(QStringLiteral("Accept"));
+  ButtonOK->setToolTip(QString::fromUtf16(kestrin::AboutOKHint.data(), kestrin::AboutOKHint.size()));
   ButtonOK->setGeometry(ClientWidth - 83, ClientHeight - LogoPanelHeight - 33, 75, 25);
 
   connect(ButtonOK, &QPushButton::clicked, this, [this] {
@@ -152,6 +154,43 @@ void TFormAboutBox::Arrange(bool compact) {
   Fader_State_.Start();
   Ticks_ = 0;
   Fader_.start();
+  // Enter presses OK from the start.
+  if (withLicense) ButtonOK->setFocus();
+  else if (!compact) ButtonLogoOK->setFocus();
+}
+
+bool TFormAboutBox::event(QEvent *event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+      event->accept();
+      return true;
+    }
+  }
+  return QWidget::event(event);
+}
+
+void TFormAboutBox::keyPressEvent(QKeyEvent *event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (ButtonOK->isVisibleTo(this)) ButtonOK->click();
+      else if (ButtonLogoOK->isVisibleTo(this)) ButtonLogoOK->click();
+      return;
+    case Qt::Key_Escape:
+      if (!FadeOut_.isActive()) CloseBox();
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+void TFormAboutBox::closeEvent(QCloseEvent *event) {
+  // The box stays for the next time, hidden as OK hides it.
+  FadeOut_.stop();
+  Fader_.stop();
+  for (int i = 0; i < LineCount; ++i) SetLineColor(i, About_.FontLinksColor);
+  event->accept();
 }
 
 void TFormAboutBox::SetLineColor(int line, QColor color) {

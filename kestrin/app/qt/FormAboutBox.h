@@ -49,6 +49,12 @@ class TFormAboutBox : public QWidget {
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  // Enter is OK; Escape closes the box, neither accepting nor declining.
+  void keyPressEvent(QKeyEvent *event) override;
+  // Enter and Escape are the box's own, before any shortcut of the window.
+  bool event(QEvent *event) override;
+  // Closed by the window system (Alt+F4): as Escape, and shown again next time.
+  void closeEvent(QCloseEvent *event) override;
 
  private:
   void FadeOutStep();

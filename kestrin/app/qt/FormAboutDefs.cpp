@@ -18,6 +18,7 @@ void TFormAbout::ShowAbout(bool compact) {
   Box_->Arrange(compact);
   Box_->show();
   Box_->raise();
+  Box_->activateWindow();  // its keys work at once
 }
 
 TFormAboutBox *TFormAbout::Box() const { return Box_; }

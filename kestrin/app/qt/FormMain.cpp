@@ -106,6 +106,7 @@ TFormMain::TFormMain(TKestrinPaths paths, QWidget *parent)
   setFont(WindowFont(true));
   CreateMenus();
   CreateControls();
+  SetUpKeyboard();
   FormCreate();
   move(Design::Left, Design::Top);
   resize(Design::ClientWidth, Design::ClientHeight + menuBar()->sizeHint().height());
@@ -282,23 +283,23 @@ void TFormMain::CreateControls() {
 
   PopupMenuFolders = new QMenu(this);
   PopupMenuFolders->setObjectName(QStringLiteral("PopupMenuFolders"));
-  PopupMenuFolders->addAction(Text(kestrin::RemoveThisFolderCaption), this, &TFormMain::ButtonRemoveFolderClick)
+  PopupMenuFolders->addAction(Text(Design::RemoveThisFolderMenuCaption), this, &TFormMain::ButtonRemoveFolderClick)
       ->setObjectName(QStringLiteral("RemoveThisFolder1"));
   PopupMenuFolders->addSeparator();
-  PopupMenuFolders->addAction(Text(kestrin::ClearTheListCaption), this, &TFormMain::CleartheList1Click)
+  PopupMenuFolders->addAction(Text(Design::ClearTheListMenuCaption), this, &TFormMain::CleartheList1Click)
       ->setObjectName(QStringLiteral("CleartheList1"));
   connect(Folders, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &at) { PopupMenuFolders->popup(Folders->viewport()->mapToGlobal(at)); });
 
   PopupMenuLog = new QMenu(this);
   PopupMenuLog->setObjectName(QStringLiteral("PopupMenuLog"));
-  PopupMenuLog->addAction(Text(kestrin::UndoDoThisRenameCaption), this, &TFormMain::Undothisrename1Click)
+  PopupMenuLog->addAction(Text(Design::UndoDoThisRenameMenuCaption), this, &TFormMain::Undothisrename1Click)
       ->setObjectName(QStringLiteral("Undothisrename1"));
-  QAction *undoAll = PopupMenuLog->addAction(Text(kestrin::UndoAllCaption), this, &TFormMain::UndoAll1Click);
+  QAction *undoAll = PopupMenuLog->addAction(Text(Design::UndoAllMenuCaption), this, &TFormMain::UndoAll1Click);
   undoAll->setObjectName(QStringLiteral("UndoAll1"));
   undoAll->setEnabled(false);  // until a run log is loaded
   PopupMenuLog->addSeparator();
-  PopupMenuLog->addAction(Text(kestrin::ClearTheLogCaption), this, &TFormMain::ClearClick)
+  PopupMenuLog->addAction(Text(Design::ClearTheLogMenuCaption), this, &TFormMain::ClearClick)
       ->setObjectName(QStringLiteral("Clear"));
   connect(VirtualStringTreeLog, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
     PopupMenuLog->popup(VirtualStringTreeLog->viewport()->mapToGlobal(at));
@@ -370,6 +371,7 @@ void TFormMain::FormResize() {
 }
 
 bool TFormMain::eventFilter(QObject *watched, QEvent *event) {
+  if (ToolBarKey(watched, event)) return true;
   if (watched == Folders && event->type() == QEvent::KeyPress) {
     if (FoldersKeyDown(static_cast<QKeyEvent *>(event)->key())) return true;
   }

@@ -107,9 +107,16 @@ class TFormMain : public QMainWindow, private kestrin::TWindowRunHost {
   void closeEvent(QCloseEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
+  // Tab and Shift+Tab walk the design's Tab order (FormMainKeys.cpp).
+  bool focusNextPrevChild(bool next) override;
 
  private:
   kestrin::TLoadedRun LoadedRun_;
+  // Keyboard access (FormMainKeys.cpp): the tool bar commands' own keys, and
+  // each tool bar one stop of the Tab order with the arrow keys inside it.
+  void SetUpKeyboard();
+  QWidget *FocusStop(int index) const;
+  bool ToolBarKey(QObject *watched, QEvent *event);
   void CreateControls();
   void CreateMenus();
   void FormCreate();

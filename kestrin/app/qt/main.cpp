@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "KeyboardHelp.h"
 #include "FormMain.h"
 #include "HelperCorvantis.h"
 #include "KestrinApplication.h"
@@ -24,7 +25,8 @@ struct TCommandLine {
                             QStringLiteral("folder")};
 
   TCommandLine() {
-    parser.setApplicationDescription(QStringLiteral("Repairs file and folder names that carry percent escapes."));
+    parser.setApplicationDescription(QStringLiteral("Repairs file and folder names that carry percent escapes.\n\n") +
+                                     QString::fromStdU16String(kestrin::KeyboardHelpText(u"\n")).trimmed());
     // Qt's own options are single-dash words (-platform offscreen).
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();

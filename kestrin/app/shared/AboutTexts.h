@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrin {
@@ -45,6 +46,10 @@ inline constexpr TColorValue StartColor = ColorValue(0, 0, 0);  // where each li
 
 // The box's client size with the licence, and the logo panel's height.
 inline constexpr int AboutClientWidth = 404, AboutClientHeight = 472, AboutLogoPanelHeight = 154;
+
+// The hints of the licence panel's buttons.
+inline constexpr std::u16string_view AboutOKHint = u"Accept";
+inline constexpr std::u16string_view AboutDeclineHint = u"Decline license";
 
 class TAboutFader {
  public:

@@ -1,7 +1,8 @@
 // The main window as designed, the same in every view: its caption, place
 // and limits, the places of its parts (in pixels at 96 DPI), the captions
-// and hints of its buttons and menus, the icons of its image lists and the
-// folder picker's settings. A view builds its controls from these tables.
+// and hints of its buttons and menus, its keys, the icons of its image lists
+// and the folder picker's settings. A view builds its controls from these
+// tables.
 #pragma once
 
 #include <array>
@@ -18,6 +19,23 @@ struct TDesignRect {
   constexpr int Right() const { return Left + Width; }
   constexpr int Bottom() const { return Top + Height; }
 };
+
+// Access keys: a caption marks the letter that chooses it with '&' before
+// it (Alt with the letter on the window, the letter alone in an open menu).
+// The text shown is the caption without the mark; the toolkits underline the
+// letter (Windows while Alt is held).
+constexpr bool ShowsAs(std::u16string_view marked, std::u16string_view shown) {
+  const size_t mark = marked.find(u'&');
+  return mark != std::u16string_view::npos && mark + 1 < marked.size() && shown.size() + 1 == marked.size() &&
+         marked.substr(0, mark) == shown.substr(0, mark) && marked.substr(mark + 1) == shown.substr(mark);
+}
+// The letter a marked caption's access key is, in upper case.
+constexpr char16_t AccessKeyOf(std::u16string_view marked) {
+  const size_t mark = marked.find(u'&');
+  if (mark == std::u16string_view::npos || mark + 1 >= marked.size()) return 0;
+  const char16_t letter = marked[mark + 1];
+  return letter >= u'a' && letter <= u'z' ? char16_t(letter - u'a' + u'A') : letter;
+}
 
 namespace MainWindowDesign {
 
@@ -92,18 +110,56 @@ struct TPushButton {
 };
 inline constexpr int PushButtonTop = 422, PushButtonWidth = 75, PushButtonHeight = 25;
 inline constexpr std::array<TPushButton, 3> PushButtons = {{
-    {u"ButtonProcess", u"Start", u"Process the files in the folders listed!", 496},
-    {u"ButtonStop", u"Stop", u"Stop the current process!", 577},
-    {u"ButtonClose", u"Exit", u"Exit application.", 658},
+    {u"ButtonProcess", u"&Start", u"Process the files in the folders listed!", 496},
+    {u"ButtonStop", u"S&top", u"Stop the current process!", 577},
+    {u"ButtonClose", u"E&xit", u"Exit application.", 658},
 }};
 enum TPushButtonIndex { pbProcess, pbStop, pbClose };
+static_assert(ShowsAs(PushButtons[pbProcess].Caption, u"Start") && ShowsAs(PushButtons[pbStop].Caption, u"Stop") &&
+              ShowsAs(PushButtons[pbClose].Caption, u"Exit"));
 
-// The main menu.
-inline constexpr std::u16string_view FileMenuCaption = u"File";
-inline constexpr std::u16string_view OpenRunLogCaption = u"Open Run Log...";
-inline constexpr std::u16string_view ExitCaption = u"Exit";
-inline constexpr std::u16string_view HelpMenuCaption = u"Help";
-inline constexpr std::u16string_view AboutCaption = u"About...";
+// The main menu, with access keys.
+inline constexpr std::u16string_view FileMenuCaption = u"&File";
+inline constexpr std::u16string_view OpenRunLogCaption = u"&Open Run Log...";
+inline constexpr std::u16string_view ExitCaption = u"E&xit";
+inline constexpr std::u16string_view HelpMenuCaption = u"&Help";
+inline constexpr std::u16string_view AboutCaption = u"&About...";
+static_assert(ShowsAs(FileMenuCaption, u"File") && ShowsAs(OpenRunLogCaption, u"Open Run Log...") &&
+              ShowsAs(ExitCaption, u"Exit") &&
+              ShowsAs(HelpMenuCaption, u"Help") && ShowsAs(AboutCaption, u"About..."));
+
+// The context menus of the two views, with access keys; the texts shown are
+// the log commands' captions (LogLines.h, UndoAll.h).
+inline constexpr std::u16string_view RemoveThisFolderMenuCaption = u"&Remove This Folder";
+inline constexpr std::u16string_view ClearTheListMenuCaption = u"&Clear The List";
+inline constexpr std::u16string_view UndoDoThisRenameMenuCaption = u"&Undo/Do This Rename";
+inline constexpr std::u16string_view UndoAllMenuCaption = u"Undo &All";
+inline constexpr std::u16string_view ClearTheLogMenuCaption = u"&Clear The Log";
+
+// Keyboard access, the same in both views. Tab moves the focus along these
+// parts in this order (Shift+Tab back); in a tool bar the arrow keys move
+// between its buttons and Space or Enter presses one.
+inline constexpr std::array<std::u16string_view, 7> TabOrder = {
+    u"ToolBarCommandsFolder", u"ToolBarCommandsOptions", u"Folders", u"VirtualStringTreeLog",
+    u"ButtonProcess",         u"ButtonStop",             u"ButtonClose"};
+
+// The tool bars' commands on keys of their own, anywhere in the main window.
+// A command whose button is disabled (Start during a run, Stop while idle)
+// does nothing.
+enum class TKeyCommand { AddFolder, RemoveFolder, Start, Stop };
+enum class TShortcutKey { Insert, Delete, F5, Escape };
+struct TShortcut {
+  TShortcutKey Key;
+  TKeyCommand Command;
+  std::u16string_view KeyName;  // as the help text names the key
+  std::u16string_view Does;     // what the help text says it does
+};
+inline constexpr std::array<TShortcut, 4> Shortcuts = {{
+    {TShortcutKey::Insert, TKeyCommand::AddFolder, u"Insert", u"add a folder"},
+    {TShortcutKey::Delete, TKeyCommand::RemoveFolder, u"Delete", u"remove the selected folders"},
+    {TShortcutKey::F5, TKeyCommand::Start, u"F5", u"start (Start)"},
+    {TShortcutKey::Escape, TKeyCommand::Stop, u"Escape", u"stop the run (Stop)"},
+}};
 
 // The program's icon resources of the two image lists, in index order; a
 // missing icon ends a list.

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "KeyboardHelp.h"
 #include "platform/win32_paths.h"
 
 TKestrinCommandLine ParseKestrinCommandLine(const std::vector<std::wstring> &arguments) {
@@ -33,7 +34,9 @@ std::wstring KestrinHelpText() {
          L"  --version           Show the program's name and version.\r\n"
          L"  --settings <file>   Keep the settings in <file> instead of the usual place.\r\n"
          L"  --log-dir <folder>  Write run log files to <folder> instead of the usual\r\n"
-         L"                      place.\r\n";
+         L"                      place.\r\n"
+         L"\r\n" +
+         kestrin::platform::Wide(kestrin::KeyboardHelpText(u"\r\n"));
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "FormAboutBox.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 #include <windowsx.h>
 
@@ -15,7 +16,11 @@ constexpr UINT_PTR FaderTimerId = 1, FadeOutTimerId = 2;
 constexpr UINT FadeOutInterval = 10;  // milliseconds between two steps of the fading close
 constexpr int LineTops[kestrin::LineCount] = {58, 72, 86, 104, 118, 132};
 constexpr int LineLeft = 16, LineWidth = 300, LineHeight = 14;
-constexpr int IdOK = 1, IdDecline = 2, IdLogoOK = 3;
+// OK is the dialog manager's IDOK, so that Enter presses it; its IDCANCEL,
+// which Escape sends, closes the box. Decline keeps clear of both: a stray
+// key must never end the program.
+constexpr int IdOK = IDOK, IdDecline = 3, IdLogoOK = 4;
+static_assert(IdDecline != IDCANCEL && IdLogoOK != IDCANCEL);
 
 using kestrin::platform::Wide;
 
@@ -74,6 +79,20 @@ void TFormAboutBox::ShowAbout(bool compact) {
                                reinterpret_cast<HMENU>(IdOK), instance, nullptr);
     ButtonLogoOK = CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 346, 124, 50, 22,
                                    Handle_, reinterpret_cast<HMENU>(IdLogoOK), instance, nullptr);
+    Hints = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
+                            0, 0, Handle_, nullptr, instance, nullptr);
+    const std::pair<HWND, std::u16string_view> hints[] = {{ButtonOK, kestrin::AboutOKHint},
+                                                          {ButtonDecline, kestrin::AboutDeclineHint}};
+    for (const auto &[button, hint] : hints) {
+      TOOLINFOW tool{};
+      tool.cbSize = sizeof tool;
+      tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+      tool.hwnd = Handle_;
+      tool.uId = reinterpret_cast<UINT_PTR>(button);
+      const std::wstring text = Wide(hint);
+      tool.lpszText = const_cast<wchar_t *>(text.c_str());
+      SendMessageW(Hints, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
   }
   // Fonts and places for the DPI of the box's monitor.
   if (const UINT dpi = kestrin::win32::WindowDpi(Handle_); dpi != Dpi_) ApplyDpi(dpi);
@@ -99,6 +118,9 @@ void TFormAboutBox::ShowAbout(bool compact) {
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
   SetWindowPos(Handle_, HWND_TOPMOST, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, SWP_SHOWWINDOW);
+
+  // Enter presses OK from the start.
+  SetFocus(WithLicense_ ? ButtonOK : !compact ? ButtonLogoOK : Handle_);
 
   Fader_.Start();
   FaderRunning_ = true;
@@ -173,6 +195,11 @@ void TFormAboutBox::CloseBox() {
   SetTimer(Handle_, FadeOutTimerId, FadeOutInterval, nullptr);
 }
 
+bool TFormAboutBox::TranslateKeys(MSG &message) {
+  if (!Handle_ || !IsWindowVisible(Handle_)) return false;
+  return IsDialogMessageW(Handle_, &message);
+}
+
 void TFormAboutBox::FadeOutStep() {
   const bool more = FadeOut_.Step();
   SetLayeredWindowAttributes(Handle_, 0, static_cast<BYTE>(std::max(FadeOut_.Opacity(), 0)), LWA_ALPHA);
@@ -187,6 +214,18 @@ void TFormAboutBox::Hide() {
   KillTimer(Handle_, FaderTimerId);
   FaderRunning_ = false;
   for (int line = 0; line < kestrin::LineCount; ++line) Fader_.SetColor(line, kestrin::LinksColor);
+}
+
+void TFormAboutBox::Forget() {
+  if (Logo_) DeleteObject(Logo_);
+  for (HFONT font : {TitleFont_, SmallFont_, ButtonFont_})
+    if (font) DeleteObject(font);
+  Logo_ = nullptr;
+  TitleFont_ = SmallFont_ = ButtonFont_ = nullptr;
+  Dpi_ = 0;  // a new box gets its fonts and places anew
+  Handle_ = nullptr;
+  ButtonOK = ButtonDecline = ButtonLogoOK = MemoLicense = Hints = nullptr;
+  FaderRunning_ = FadingOut_ = false;
 }
 
 void TFormAboutBox::ClickLine(kestrin::TAboutLine line) {
@@ -276,6 +315,9 @@ LRESULT TFormAboutBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
           // Declining does not close the box: the owner decides.
           if (OnDecline) OnDecline();
           break;
+        case IDCANCEL:  // Escape
+          if (!FadingOut_) CloseBox();
+          break;
         default: break;
       }
       return 0;
@@ -313,6 +355,15 @@ LRESULT TFormAboutBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
                    suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
+    case WM_CLOSE:
+      // Alt+F4 closes the box as Escape does. Left to the default, it would
+      // destroy the window, and the box kept for the next time would be gone.
+      if (!FadingOut_) CloseBox();
+      return 0;
+    case WM_NCDESTROY:
+      // Destroyed all the same (its owner went first): made anew next time.
+      Forget();
+      break;
     case WM_CTLCOLORSTATIC:
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
     default: break;

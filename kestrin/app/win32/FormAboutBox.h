@@ -32,12 +32,18 @@ class TFormAboutBox {
   // centred on the screen without blocking the main window.
   void ShowAbout(bool compact);
   // "OK": fades the box out (or hides it at once) and stops the fader.
+  // Escape and the window's own close (Alt+F4) close the box the same way,
+  // neither accepting nor declining.
   void CloseBox();
+  // The box's keys, for the program's message loop: Enter is OK, Escape
+  // closes the box, Tab moves between its buttons.
+  bool TranslateKeys(MSG &message);
   // A click on a small line: opens its address when it is a link.
   void ClickLine(kestrin::TAboutLine line);
 
   HWND Handle() const { return Handle_; }
   HWND ButtonOK = nullptr, ButtonDecline = nullptr, ButtonLogoOK = nullptr, MemoLicense = nullptr;
+  HWND Hints = nullptr;  // the tooltips of "OK" and "Decline"
   const kestrin::TAboutFader &Fader() const { return Fader_; }
   int Opacity() const { return FadeOut_.Opacity(); }
   bool FaderRunning() const { return FaderRunning_; }
@@ -59,6 +65,7 @@ class TFormAboutBox {
   void Hide();
   int Scaled(int designPixels) const;
   void ApplyDpi(UINT dpi);
+  void Forget();
 
   HWND Owner_ = nullptr, Handle_ = nullptr;
   kestrin::TAboutTexts Texts_;

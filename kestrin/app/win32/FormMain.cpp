@@ -209,6 +209,7 @@ TFormMain::~TFormMain() {
   if (PopupMenuLog) DestroyMenu(PopupMenuLog);
   if (ImageListButtons_) ImageList_Destroy(ImageListButtons_);
   if (ImageListLog_) ImageList_Destroy(ImageListLog_);
+  if (Accelerators_) DestroyAcceleratorTable(Accelerators_);
   if (FontBold_) DeleteObject(FontBold_);
   if (FontNormal_) DeleteObject(FontNormal_);
 }
@@ -247,6 +248,7 @@ bool TFormMain::Show(int showCommand) {
   FormShow();
   ShowWindow(Handle_, showCommand);
   UpdateWindow(Handle_);
+  SetFocus(Folders);
   return true;
 }
 
@@ -273,14 +275,14 @@ void TFormMain::CreateMenus() {
   AppendMenuW(MainMenuFolders, MF_POPUP, reinterpret_cast<UINT_PTR>(help), Wide(Design::HelpMenuCaption).c_str());
 
   PopupMenuFolders = CreatePopupMenu();
-  AppendMenuW(PopupMenuFolders, MF_STRING, IDM_REMOVE_FOLDER, Wide(kestrin::RemoveThisFolderCaption).c_str());
+  AppendMenuW(PopupMenuFolders, MF_STRING, IDM_REMOVE_FOLDER, Wide(Design::RemoveThisFolderMenuCaption).c_str());
   AppendMenuW(PopupMenuFolders, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(PopupMenuFolders, MF_STRING, IDM_CLEAR_LIST, Wide(kestrin::ClearTheListCaption).c_str());
+  AppendMenuW(PopupMenuFolders, MF_STRING, IDM_CLEAR_LIST, Wide(Design::ClearTheListMenuCaption).c_str());
   PopupMenuLog = CreatePopupMenu();
-  AppendMenuW(PopupMenuLog, MF_STRING, IDM_UNDO_RENAME, Wide(kestrin::UndoDoThisRenameCaption).c_str());
-  AppendMenuW(PopupMenuLog, MF_STRING | MF_GRAYED, IDM_UNDO_ALL, Wide(kestrin::UndoAllCaption).c_str());
+  AppendMenuW(PopupMenuLog, MF_STRING, IDM_UNDO_RENAME, Wide(Design::UndoDoThisRenameMenuCaption).c_str());
+  AppendMenuW(PopupMenuLog, MF_STRING | MF_GRAYED, IDM_UNDO_ALL, Wide(Design::UndoAllMenuCaption).c_str());
   AppendMenuW(PopupMenuLog, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(PopupMenuLog, MF_STRING, IDM_CLEAR_LOG, Wide(kestrin::ClearTheLogCaption).c_str());
+  AppendMenuW(PopupMenuLog, MF_STRING, IDM_CLEAR_LOG, Wide(Design::ClearTheLogMenuCaption).c_str());
 }
 
 void TFormMain::CreateControls() {
@@ -483,6 +485,22 @@ LRESULT TFormMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
       FormCreate();
       Layout();
+      SetUpKeyboard();
+      return 0;
+    case WM_ACTIVATE:
+      // The control in hand gets the focus back when the window does.
+      if (LOWORD(wParam) == WA_INACTIVE)
+        if (HWND focus = GetFocus(); focus && IsChild(Handle_, focus)) FocusBeforeDeactivation_ = focus;
+      break;
+    case WM_NEXTDLGCTL:
+      // The dialog manager's move to another control (the arrow keys in a
+      // group), which only a dialog's own procedure would carry out.
+      SetFocus(LOWORD(lParam) ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(Handle_, GetFocus(), wParam != 0));
+      return 0;
+    case WM_SETFOCUS:
+      if (Folders)
+        SetFocus(FocusBeforeDeactivation_ && IsWindowEnabled(FocusBeforeDeactivation_) ? FocusBeforeDeactivation_
+                                                                                     : Folders);
       return 0;
     case WM_SIZE:
       if (Folders) Layout();
@@ -498,6 +516,7 @@ LRESULT TFormMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
       return 0;
     case WM_COMMAND:
+      if (HIWORD(wParam) == 1 && !KeyCommandEnabled(LOWORD(wParam))) return 0;  // an accelerator
       OnCommand(LOWORD(wParam));
       return 0;
     case WM_NOTIFY:

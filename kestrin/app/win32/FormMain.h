@@ -39,6 +39,16 @@ class TFormMain : private kestrin::TWindowRunHost, private kestrin::TFolderListO
   bool Show(int showCommand = SW_SHOWNORMAL);
   HWND Handle() const { return Handle_; }
 
+  // Keyboard access (FormMainKeys.cpp). Every message of the program's loop
+  // and of a run's pump goes through DispatchWithKeys: the main window's
+  // accelerators and dialog keys (Tab, arrows, access keys), or the About
+  // box's, and then the usual translation and dispatch. TranslateKeys alone
+  // says whether it took the message.
+  bool TranslateKeys(MSG &message);
+  void DispatchWithKeys(MSG &message);
+  // The control of a name of the design's Tab order, or null.
+  HWND FocusStop(std::u16string_view name) const;
+
   bool AddFolder(const std::u16string &path);
   const std::vector<TFolderRecord> &FolderList() const { return FolderList_.Records(); }
   const std::vector<kestrin::TLogRecord> &Log() const { return Log_; }
@@ -113,6 +123,10 @@ class TFormMain : private kestrin::TWindowRunHost, private kestrin::TFolderListO
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateMenus();
   void CreateControls();
+  void SetUpKeyboard();
+  bool KeyCommandEnabled(int command) const;
+  // The arrow keys, Space and Enter in a tool bar; false for other keys.
+  bool ToolBarKey(HWND bar, WPARAM key);
   void FormCreate();
   void FormShow();
   void FormClose();
@@ -151,6 +165,8 @@ class TFormMain : private kestrin::TWindowRunHost, private kestrin::TFolderListO
   HWND Handle_ = nullptr;
   HFONT FontBold_ = nullptr, FontNormal_ = nullptr;
   HIMAGELIST ImageListButtons_ = nullptr, ImageListLog_ = nullptr;
+  HACCEL Accelerators_ = nullptr;
+  HWND FocusBeforeDeactivation_ = nullptr;  // the control in hand when the window was last left
   kestrin::TSettingsSession Session_;
   kestrin::RenameEngine Engine_;
   kestrin::TFolderList FolderList_;

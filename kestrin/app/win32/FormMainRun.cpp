@@ -23,13 +23,16 @@ void TFormMain::RunStarting() {
   Busy_ = true;
   SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
   EnableWindow(ButtonStop, TRUE);
+  // The focus never stays on a disabled button.
+  if (GetFocus() == ButtonProcess) SetFocus(ButtonStop);
   EnableWindow(ButtonProcess, FALSE);
 }
 
 void TFormMain::RunEnded() {
   SendMessageW(ProgressBar, PBM_SETPOS, 0, 0);
-  EnableWindow(ButtonStop, FALSE);
   EnableWindow(ButtonProcess, TRUE);
+  if (GetFocus() == ButtonStop) SetFocus(ButtonProcess);
+  EnableWindow(ButtonStop, FALSE);
   Busy_ = false;
   SetCursor(LoadCursorW(nullptr, IDC_ARROW));
 }
@@ -42,8 +45,7 @@ void TFormMain::PumpMessages() {
       PostQuitMessage(static_cast<int>(message.wParam));
       return;
     }
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+    DispatchWithKeys(message);
   }
 }
 

@@ -40,10 +40,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     TFormMain form(line.Paths);
     if (!form.Show(showCommand)) return 1;
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) form.DispatchWithKeys(message);
     status = static_cast<int>(message.wParam);
   }
   if (SUCCEEDED(com)) CoUninitialize();

@@ -510,7 +510,7 @@ TEST_F(FormMainRunTest, UndoAllTakesALoadedRunBackAfterItsPlan) {
   TModalDialogs dialogs;
   ASSERT_TRUE(Form->OpenRunLog(log));
   ASSERT_TRUE(Action("UndoAll1")->isEnabled());
-  EXPECT_EQ(Action("UndoAll1")->text(), QStringLiteral("Undo All"));
+  EXPECT_EQ(Action("UndoAll1")->text().remove(u'&'), QStringLiteral("Undo All"));  // as shown
   const int loaded = Form->Log().Count();
   Action("UndoAll1")->trigger();
   ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);

@@ -21,6 +21,8 @@ for option in --help -h --help-all; do
   out=$("$program" "$option" 2>&1); status=$?
   check "kestrin $option" $status "$out" "^Usage: .*kestrin \[options\]"
   check "kestrin $option lists --settings" $status "$out" "--settings <file>"
+  check "kestrin $option lists the window's keys" $status "$out" "^  F5  .*start"
+  check "kestrin $option lists the access keys" $status "$out" "Alt+S Start, Alt+T Stop, Alt+X Exit"
 done
 out=$("$program" --version 2>&1); status=$?
 check "kestrin --version" $status "$out" "^Kestrin [0-9]"

@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "Dpi.h"
 #include "FormAboutBox.h"
 #include "dialog_answerer.h"
 #include "FormMain.h"
+#include "KeyboardHelp.h"
 #include "VersionTexts.h"
 #include "rename_rules.h"
 #include "resource.h"
@@ -27,9 +29,39 @@ std::wstring TextOf(HWND window) {
   return text;
 }
 
+// A caption as shown: the access key's mark is an underline.
+std::wstring Shown(const std::wstring &text) {
+  const std::u16string shown = kestrin::WithoutAccessKey(std::u16string(text.begin(), text.end()));
+  return std::wstring(shown.begin(), shown.end());
+}
+std::wstring Shown(HWND window) { return Shown(TextOf(window)); }
+
 std::u16string U16(const fs::path &path) {
   const std::wstring wide = path.wstring();
   return std::u16string(wide.begin(), wide.end());
+}
+
+// A letter typed into the menu that a key opens, once it is open (the menu
+// runs its own loop, which calls the timer).
+wchar_t MenuLetter = 0;
+int MenuWaits = 0;
+void CALLBACK TypeWhenTheMenuIsOpen(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND menu = FindWindowW(L"#32768", nullptr);
+  if (menu && IsWindowVisible(menu)) {
+    PostMessageW(menu, WM_KEYDOWN, VkKeyScanW(MenuLetter) & 0xFF, 1);
+    PostMessageW(menu, WM_CHAR, MenuLetter, 1);
+    MenuLetter = 0;
+  } else if (++MenuWaits < 100) {
+    return;
+  } else {
+    EndMenu();  // never opened: the test fails, it does not hang
+  }
+  KillTimer(nullptr, timer);
+}
+void TypeInOpenMenu(wchar_t letter) {
+  MenuLetter = letter;
+  MenuWaits = 0;
+  SetTimer(nullptr, 0, 20, TypeWhenTheMenuIsOpen);
 }
 
 SIZE SizeOf(HWND window) {
@@ -83,6 +115,35 @@ class FormMainWin32Test : public ::testing::Test {
   std::vector<TBox> Boxes;
   int YesNoAnswer = IDYES;  // the answer to a question with Yes and No
   int Ends = 0;
+
+  // A key goes the way a real key press goes: to the control with the
+  // focus, through the program's loop step (DispatchWithKeys: the
+  // accelerators, the dialog keys, the translation into characters), with
+  // the modifiers held in the thread's key state.
+  void Press(UINT key, bool shift = false, bool alt = false) {
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    state[VK_SHIFT] = shift ? 0x80 : 0;
+    state[VK_MENU] = alt ? 0x80 : 0;
+    SetKeyboardState(state);
+    HWND target = GetFocus() ? GetFocus() : Form->Handle();
+    const LPARAM repeat = 1 | (alt ? (1 << 29) : 0);
+    PostMessageW(target, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, repeat);
+    PostMessageW(target, alt ? WM_SYSKEYUP : WM_KEYUP, key, repeat | (1u << 30) | (1u << 31));
+    Pump();
+    state[VK_SHIFT] = state[VK_MENU] = 0;
+    SetKeyboardState(state);
+  }
+  // What the program's loop does with the messages waiting.
+  void Pump() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) Form->DispatchWithKeys(message);
+  }
+  std::u16string FocusName() const {
+    for (const std::u16string_view name : kestrin::MainWindowDesign::TabOrder)
+      if (Form->FocusStop(name) == GetFocus()) return std::u16string(name);
+    return u"(none)";
+  }
 };
 
 TEST_F(FormMainWin32Test, FirstStartShowsTheDesign) {
@@ -93,9 +154,10 @@ TEST_F(FormMainWin32Test, FirstStartShowsTheDesign) {
   EXPECT_EQ(client.bottom, 470);
   EXPECT_EQ(TextOf(form.Handle()), L"Kestrin");
   EXPECT_EQ(TextOf(form.LabelStatus), L"Ready.");
-  EXPECT_EQ(TextOf(form.ButtonProcess), L"Start");
-  EXPECT_EQ(TextOf(form.ButtonStop), L"Stop");
-  EXPECT_EQ(TextOf(form.ButtonClose), L"Exit");
+  // The captions as shown; the access keys' marks are underlines.
+  EXPECT_EQ(Shown(form.ButtonProcess), L"Start");
+  EXPECT_EQ(Shown(form.ButtonStop), L"Stop");
+  EXPECT_EQ(Shown(form.ButtonClose), L"Exit");
   EXPECT_FALSE(IsWindowEnabled(form.ButtonStop));
   for (HWND button : {form.ButtonProcess, form.ButtonStop, form.ButtonClose}) {
     EXPECT_EQ(SizeOf(button).cx, 75);
@@ -163,6 +225,194 @@ TEST_F(FormMainWin32Test, FoldersAreAddedRemovedAndCleared) {
   SendMessageW(form.Handle(), WM_COMMAND, IDM_CLEAR_LIST, 0);
   EXPECT_TRUE(form.FolderList().empty());
   EXPECT_EQ(ListView_GetItemCount(form.Folders), 0);
+}
+
+// Tab walks the design's order, Shift+Tab walks it back; the disabled Stop
+// is passed over, and the walk wraps around.
+TEST_F(FormMainWin32Test, TabAndShiftTabMoveTheFocusInTheDesignOrder) {
+  Open();
+  EXPECT_EQ(FocusName(), u"Folders");  // where a keyboard user starts
+  std::vector<std::u16string> stops;
+  for (const std::u16string_view name : kestrin::MainWindowDesign::TabOrder)
+    if (name != u"ButtonStop") stops.emplace_back(name);
+  SetFocus(Form->ToolBarCommandsFolder);
+  for (size_t n = 1; n <= stops.size(); ++n) {
+    Press(VK_TAB);
+    EXPECT_EQ(FocusName(), stops[n % stops.size()]) << "Tab " << n;
+  }
+  for (size_t n = 1; n <= stops.size(); ++n) {
+    Press(VK_TAB, true);
+    EXPECT_EQ(FocusName(), stops[(stops.size() - n) % stops.size()]) << "Shift+Tab " << n;
+  }
+  // The arrow keys stay inside the group of the buttons.
+  SetFocus(Form->ButtonClose);
+  Press(VK_RIGHT);
+  EXPECT_EQ(FocusName(), u"ButtonProcess");
+}
+
+// In a tool bar the arrow keys choose a button and Space presses it.
+TEST_F(FormMainWin32Test, ToolBarButtonsArePressedFromTheKeyboard) {
+  TFormMain &form = Open();
+  SetFocus(form.ToolBarCommandsOptions);
+  ASSERT_EQ(FocusName(), u"ToolBarCommandsOptions");
+  const bool before = form.OptionDown(IDM_TEST_MODE);
+  for (int i = 0; i < 4; ++i) Press(VK_RIGHT);
+  Press(VK_SPACE);
+  EXPECT_NE(form.OptionDown(IDM_TEST_MODE), before);
+}
+
+// The access keys of the buttons and the menus, pressed as Alt with the
+// letter; the letter alone chooses the item of an open menu.
+TEST_F(FormMainWin32Test, AccessKeysPressButtonsAndOpenMenus) {
+  fs::create_directories(Dir / "tree");
+  std::ofstream(Dir / "tree" / "a%20b.txt") << "x";
+  TFormMain &form = Open();
+  form.AddFolder(U16(Dir / "tree") + u"\\");
+  form.SetOptionDown(IDM_TEST_MODE, true);
+
+  Press('S', false, true);  // Alt+S: Start
+  EXPECT_EQ(form.Log().size(), 1u);
+  EXPECT_EQ(TextOf(form.LabelStatus), L"Found: 1 files.");
+
+  // Alt+H opens "Help", A chooses "About...".
+  TypeInOpenMenu('a');
+  Press('H', false, true);
+  EXPECT_EQ(MenuLetter, 0) << "no menu opened";
+  ASSERT_NE(form.AboutBox(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(form.AboutBox()->Handle()));
+  form.AboutBox()->AlphaBlendedClose = false;
+  SendMessageW(form.AboutBox()->ButtonOK, BM_CLICK, 0, 0);
+  SetFocus(form.Folders);
+
+  // Alt+F opens "File", X chooses "Exit": the window closes.
+  TypeInOpenMenu('x');
+  Press('F', false, true);
+  EXPECT_EQ(MenuLetter, 0) << "no menu opened";
+  Pump();
+  EXPECT_EQ(Ends, 1);
+  EXPECT_EQ(form.Handle(), nullptr);
+}
+
+TEST_F(FormMainWin32Test, ExitButtonsAccessKeyClosesTheWindow) {
+  TFormMain &form = Open();
+  Press('X', false, true);
+  Pump();
+  EXPECT_EQ(Ends, 1);
+  EXPECT_EQ(form.Handle(), nullptr);
+}
+
+// The tool bar commands' own keys, wherever the focus is in the window.
+TEST_F(FormMainWin32Test, InsertDeleteAndF5CarryOutTheirCommands) {
+  fs::create_directories(Dir / "tree");
+  std::ofstream(Dir / "tree" / "a%20b.txt") << "x";
+  fs::create_directories(Dir / "other");
+  TFormMain &form = Open();
+  form.AddFolder(U16(Dir / "other") + u"\\");
+  form.AddFolder(U16(Dir / "tree") + u"\\");
+  form.SetOptionDown(IDM_TEST_MODE, true);
+
+  SetFocus(form.VirtualStringTreeLog);
+  Select(form.Folders, {0});
+  Press(VK_DELETE);
+  ASSERT_EQ(form.FolderList().size(), 1u);
+  EXPECT_EQ(form.FolderList()[0].Path, U16(Dir / "tree") + u"\\");
+
+  SetFocus(form.ButtonClose);
+  Press(VK_F5);
+  EXPECT_EQ(form.Log().size(), 1u);
+  EXPECT_FALSE(form.Running());
+
+#ifdef KESTRIN_TEST_VANTREL
+  fs::create_directories(Dir / "Music");
+  SetEnvironmentVariableW(L"KESTRIN_TEST_VANTREL_FOLDER", (Dir / "Music").wstring().c_str());
+  SetFocus(form.ToolBarCommandsOptions);
+  Press(VK_INSERT);
+  SetEnvironmentVariableW(L"KESTRIN_TEST_VANTREL_FOLDER", nullptr);
+  ASSERT_EQ(form.FolderList().size(), 2u);
+  EXPECT_EQ(form.FolderList()[1].Path, U16(Dir / "Music") + u"\\");
+#endif
+}
+
+// Escape and Alt+T stop a run; a disabled button's key does nothing (Escape
+// while idle, F5 during a run).
+TEST_F(FormMainWin32Test, EscapeAndAltTStopARunAndDisabledButtonsKeysDoNothing) {
+  fs::create_directories(Dir / "tree");
+  for (int i = 0; i < 300; ++i) std::ofstream(Dir / "tree" / ("f%20" + std::to_string(i))) << "x";
+  TFormMain &form = Open();
+  form.AddFolder(U16(Dir / "tree") + u"\\");
+  form.SetOptionDown(IDM_TEST_MODE, true);
+  for (const auto &[key, alt] : {std::pair{UINT(VK_ESCAPE), false}, std::pair{UINT('T'), true}}) {
+    SCOPED_TRACE(key);
+    // Waiting when the run pumps its first messages, F5 before the stop.
+    SetFocus(form.Folders);
+    PostMessageW(form.Folders, WM_KEYDOWN, VK_F5, 1);
+    // Alt+T as its translation gives it, Escape as the key.
+    if (alt) PostMessageW(form.Folders, WM_SYSCHAR, 't', 1 | (1 << 29));
+    else PostMessageW(form.Folders, WM_KEYDOWN, key, 1);
+    Press(VK_F5);
+    EXPECT_TRUE(form.StopRequested());
+    EXPECT_LT(form.Log().size(), 300u);
+    EXPECT_FALSE(form.Running());
+    EXPECT_TRUE(TextOf(form.LabelStatus).starts_with(L"Found: "));
+    SendMessageW(form.Handle(), WM_COMMAND, IDM_CLEAR_LOG, 0);
+  }
+  // Idle: Escape neither stops nor starts anything.
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(form.Log().empty());
+  EXPECT_FALSE(IsWindowEnabled(form.ButtonStop));
+}
+
+// The About box: Enter is OK, Escape closes it without declining, Alt+F4
+// closes it and it opens again; OK and Decline have their hints.
+TEST_F(FormMainWin32Test, AboutBoxKeysAndItOpensAgainAfterAltF4) {
+  TFormMain &form = Open();
+  const auto openAbout = [&] {
+    SendMessageW(form.Handle(), WM_COMMAND, IDM_ABOUT, 0);
+    TFormAboutBox *box = form.AboutBox();
+    EXPECT_TRUE(box && IsWindowVisible(box->Handle()));
+    box->AlphaBlendedClose = false;
+    return box;
+  };
+  TFormAboutBox *box = openAbout();
+  int oks = 0;
+  box->OnOKClick = [&] { ++oks; };
+  EXPECT_EQ(GetFocus(), box->ButtonOK);
+  Press(VK_RETURN);
+  EXPECT_FALSE(IsWindowVisible(box->Handle()));
+  EXPECT_EQ(oks, 1);
+
+  box = openAbout();
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(IsWindowVisible(box->Handle()));
+  EXPECT_EQ(oks, 1);
+  EXPECT_EQ(Ends, 0);  // not declined
+  EXPECT_TRUE(IsWindow(form.Handle()));
+
+  box = openAbout();
+  SetFocus(box->ButtonDecline);
+  Press(VK_F4, false, true);  // Alt+F4: the window's own close
+  EXPECT_FALSE(IsWindowVisible(box->Handle()));
+  EXPECT_EQ(Ends, 0);
+  box = openAbout();
+  EXPECT_TRUE(IsWindowVisible(box->Handle()));
+  EXPECT_EQ(GetFocus(), box->ButtonOK);
+  SendMessageW(box->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_FALSE(IsWindowVisible(box->Handle()));
+  openAbout();
+
+  // The hints of the two buttons.
+  std::map<HWND, std::wstring> hints;
+  const int tools = static_cast<int>(SendMessageW(box->Hints, TTM_GETTOOLCOUNT, 0, 0));
+  for (int n = 0; n < tools; ++n) {
+    wchar_t text[80] = {};
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.lpszText = text;
+    SendMessageW(box->Hints, TTM_ENUMTOOLSW, n, reinterpret_cast<LPARAM>(&tool));
+    hints[reinterpret_cast<HWND>(tool.uId)] = text;
+  }
+  EXPECT_EQ(hints[box->ButtonOK], L"Accept");
+  EXPECT_EQ(hints[box->ButtonDecline], L"Decline license");
 }
 
 #ifdef KESTRIN_TEST_VANTREL
@@ -245,7 +495,7 @@ TEST_F(FormMainWin32Test, OpenRunLogLoadsEarlierRenamesThatCanBeUndone) {
   ASSERT_TRUE(form.Log().empty());
   wchar_t item[64] = {};
   GetMenuStringW(GetSubMenu(GetMenu(form.Handle()), 0), IDM_OPEN_RUN_LOG, item, 64, MF_BYCOMMAND);
-  EXPECT_STREQ(item, L"Open Run Log...");
+  EXPECT_EQ(Shown(item), L"Open Run Log...");
   std::wstring askedIn;
   form.OnChooseRunLog = [&](HWND, const std::wstring &folder) {
     askedIn = folder;
@@ -296,7 +546,7 @@ TEST_F(FormMainWin32Test, UndoAllTakesALoadedRunBackAfterItsPlan) {
   TFormMain &form = Open();
   wchar_t item[64] = {};
   GetMenuStringW(form.PopupMenuLog, IDM_UNDO_ALL, item, 64, MF_BYCOMMAND);
-  EXPECT_STREQ(item, L"Undo All");
+  EXPECT_EQ(Shown(item), L"Undo All");
   EXPECT_TRUE(GetMenuState(form.PopupMenuLog, IDM_UNDO_ALL, MF_BYCOMMAND) & MF_GRAYED);
   form.OnChooseRunLog = [&](HWND, const std::wstring &) {
     return std::optional<std::wstring>(std::wstring(log.begin(), log.end()));

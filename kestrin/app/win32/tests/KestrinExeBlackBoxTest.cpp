@@ -55,7 +55,10 @@ BOOL CALLBACK IsWanted(HWND child, LPARAM param) {
   wchar_t cls[64] = {}, txt[256] = {};
   GetClassNameW(child, cls, 64);
   GetWindowTextW(child, txt, 256);
-  if (_wcsicmp(cls, w->Class) == 0 && (!w->Text || std::wstring(txt) == w->Text)) {
+  // A caption as shown: the mark of its access key is an underline.
+  std::wstring shown = txt;
+  if (const size_t mark = shown.find(L'&'); mark != std::wstring::npos) shown.erase(mark, 1);
+  if (_wcsicmp(cls, w->Class) == 0 && (!w->Text || shown == w->Text)) {
     w->Found = child;
     return FALSE;
   }
@@ -189,7 +192,9 @@ TEST(KestrinExeBlackBoxTest, HelpAndVersionAreAnsweredWithoutAWindow) {
     const auto [help, helpCode] = OutputOf(option);
     EXPECT_EQ(helpCode, 0u);
     EXPECT_TRUE(help.starts_with("Usage: kestrin.exe [options]\r\n")) << help;
-    for (const char *line : {"--settings <file>", "--log-dir <folder>", "--version"})
+    // The options, and the window's keys.
+    for (const char *line : {"--settings <file>", "--log-dir <folder>", "--version", "Keys in the window:\r\n",
+                             "Alt+S Start", "  F5    ", "  Escape    ", "  Insert    "})
       EXPECT_NE(help.find(line), std::string::npos) << help;
   }
 }
