@@ -11,7 +11,7 @@ else()
   set(WINDOWS_ZIP_ARCH_DIR x86)
 endif()
 
-if(TARGET sondral)
+if(BUILD_SONDRAL)
   # Sondral.dll, libSondral.dll.a (MinGW) and Sondral.lib (MSVC), and the
   # .def file that Sondral.lib is made from: the export names and ordinals,
   # on x86 with their stdcall decoration (Name@bytes), as `lib /def:` needs
@@ -40,14 +40,12 @@ endif()
 # kestrin.exe, beside README.txt and the licence. It carries no "installed"
 # marker, so the programs keep kestrin.ini and Logs\ beside themselves. The
 # Windows Installer packages (windows/kestrin.wxs) install the same files.
-if(TARGET kestrin-cli)
+if(BUILD_KESTRIN)
   set(_kestrin_dir ${WINDOWS_ZIP_ARCH_DIR})
-  set(_kestrin_programs kestrin-cli)
-  foreach(_program IN ITEMS kestrin vantrel)
-    if(TARGET ${_program})
-      list(APPEND _kestrin_programs ${_program})
-    endif()
-  endforeach()
+  set(_kestrin_programs kestrin-cli vantrel)
+  if(BUILD_KESTRIN_APP)
+    list(APPEND _kestrin_programs kestrin)
+  endif()
   install(TARGETS ${_kestrin_programs} RUNTIME DESTINATION ${_kestrin_dir} COMPONENT kestrin)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . COMPONENT kestrin)
   configure_file(${CMAKE_CURRENT_SOURCE_DIR}/windows/kestrin-README.txt.in
@@ -57,6 +55,6 @@ endif()
 
 # The zip's folder and the 64-bit Windows Installer package, built from the
 # just-built files, tested under wine64 on every test run.
-if(BUILD_TESTING AND NOT WINDOWS_SMOKE_ONLY AND CMAKE_SIZEOF_VOID_P EQUAL 8 AND TARGET kestrin-cli AND TARGET vantrel)
+if(BUILD_TESTING AND NOT WINDOWS_SMOKE_ONLY AND CMAKE_SIZEOF_VOID_P EQUAL 8 AND BUILD_KESTRIN)
   add_subdirectory(windows)
 endif()

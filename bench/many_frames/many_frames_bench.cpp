@@ -51,7 +51,6 @@ double SaveTag(const std::string &file, int frames, bool everySecondEmpty) {
   return seconds;
 }
 
-#ifdef SONDRAL_TAG_PROGRAM
 double ListTag(const std::string &file) {
   const auto start = Clock::now();
   const pid_t child = ::fork();
@@ -65,7 +64,6 @@ double ListTag(const std::string &file) {
   ::waitpid(child, &status, 0);
   return Seconds(start);
 }
-#endif
 
 }  // namespace
 
@@ -79,11 +77,7 @@ int main(int argc, char **argv) {
   for (const int frames : {10000, 100000}) {
     const double halfEmpty = SaveTag(file, frames, true);
     const double full = SaveTag(file, frames, false);
-#ifdef SONDRAL_TAG_PROGRAM
     const double list = ListTag(file);
-#else
-    const double list = -1;
-#endif
     std::printf("%-8d %22.3f %22.3f %18.3f\n", frames, halfEmpty, full, list);
   }
   std::filesystem::remove_all(folder);

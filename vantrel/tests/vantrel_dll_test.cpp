@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "dialog_answerer.h"
+#include "testing/temp_folder.h"
 #include "vantrel.h"
 
 namespace {
@@ -106,7 +107,8 @@ TEST_F(VantrelDllTest, ParamsRecordIsEmptiedAndSettingsWindowHasNone) {
 // the folder typed there by its bare name comes back as a full path with its
 // delimiter.
 TEST_F(VantrelDllTest, FolderDialogReadsTheRecordAndReturnsTheChosenFolder) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / L"vantrel-test \u00c4 folder";
+  const kestrin::testing::TempFolder temp;
+  const std::filesystem::path folder = temp.path() / L"vantrel-test \u00c4 folder";
   std::filesystem::create_directories(folder);
   const std::wstring initialDir = folder.parent_path().wstring();
   const std::wstring chosen = folder.wstring();
@@ -130,7 +132,6 @@ TEST_F(VantrelDllTest, FolderDialogReadsTheRecordAndReturnsTheChosenFolder) {
   EXPECT_EQ(results.Files[chosen.size() + 2], 0) << "the list ends with an empty string";
   EXPECT_EQ(results.FileCount, 1);
   FreeResults(&results);
-  std::filesystem::remove(folder);
 }
 
 TEST_F(VantrelDllTest, CancelledFolderDialogConfirmsNothing) {
@@ -155,7 +156,8 @@ TEST_F(VantrelDllTest, CancelledFolderDialogConfirmsNothing) {
 // directions (zero-based at the boundary), a typed name comes back as a full
 // path, and the save dialog adds the default extension.
 TEST_F(VantrelDllTest, OpenAndSaveDialogsHandOverFilterAndDefaultExtension) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / L"vantrel-test files";
+  const kestrin::testing::TempFolder temp;
+  const std::filesystem::path folder = temp.path() / L"vantrel-test files";
   std::filesystem::create_directories(folder);
   std::FILE *song = _wfopen((folder / L"song.mp3").c_str(), L"wb");
   ASSERT_NE(song, nullptr);
@@ -202,7 +204,6 @@ TEST_F(VantrelDllTest, OpenAndSaveDialogsHandOverFilterAndDefaultExtension) {
   EXPECT_EQ(TextOf(results.Name), (folder / L"notes.txt").wstring());
   EXPECT_EQ(results.FilterIndex, 0);
   FreeResults(&results);
-  std::filesystem::remove_all(folder);
 }
 
 // Not modal: the call returns at once, saying the dialog was shown; the

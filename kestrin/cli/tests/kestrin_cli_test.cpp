@@ -100,22 +100,10 @@ struct CliRun {
 class CliTest : public ::testing::Test {
  protected:
   CliTest() {
-#ifdef _WIN32
-    for (unsigned attempt = GetTickCount(); temp.empty(); ++attempt) {
-      const fs::path candidate =
-          fs::temp_directory_path() / ("kestrin-cli-test-" + std::to_string(attempt));
-      if (fs::create_directory(candidate)) temp = candidate;
-    }
-#else
-    std::string pattern = (fs::temp_directory_path() / "kestrin-cli-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    temp = pattern;
-#endif
     root = temp / "tree";
     logs = temp / "logs";
     fs::create_directories(root);
   }
-  ~CliTest() override { kestrin::testing::RemoveTree(temp); }
 
   void Make(const std::string &relative, const std::string &content = {}) {
     const fs::path file = root / PathFrom(relative);
@@ -293,7 +281,9 @@ class CliTest : public ::testing::Test {
     return Run(args);
   }
 
-  fs::path temp, root, logs;
+  kestrin::testing::TempFolder scratch;
+  const fs::path temp = scratch.path();
+  fs::path root, logs;
 };
 
 TEST_F(CliTest, RenamesPrintsEveryLineAndWritesTheRunLog) {

@@ -62,6 +62,24 @@ void RunLogFile::SyncIfDue() {
   Sync();
 }
 
+std::optional<std::u16string> RunLogFile::Sync() {
+  if (!IsOpen()) return error_;
+  if (unsynced_) {
+    if (const int error = FlushToDisk()) return Fail(u"Cannot write file", error);
+  }
+  unsynced_ = false;
+  lastSync_ = std::chrono::steady_clock::now();
+  return error_;
+}
+
+std::optional<std::u16string> RunLogFile::Close() {
+  if (!IsOpen()) return error_;
+  CutToSize();
+  Sync();
+  if (const int error = CloseFile()) Fail(u"Cannot write file", error);
+  return error_;
+}
+
 std::optional<std::u16string> RunLogFile::Fail(const char16_t *what, int systemError) {
   std::optional<std::u16string> error =
       std::u16string(what) + u" \"" + path_ + u"\". " + platform::ErrorText(systemError);

@@ -76,6 +76,10 @@ class RunLogFile {
   uint64_t KeepWholeLines(std::string_view bytes, uint64_t written, bool keepWholeLines);
   // Cuts the file back to size_.
   void CutToSize();
+  // The system's halves of Sync and Close: each returns 0 or the system's
+  // error code. CloseFile leaves no file in hand, whatever it returns.
+  int FlushToDisk();
+  int CloseFile();
 
   std::u16string path_;
   intptr_t handle_ = -1;  // the file descriptor, or the HANDLE on Windows

@@ -86,21 +86,13 @@ void RunLogFile::CutToSize() {
   if (extent_ > size_ && ftruncate(static_cast<int>(handle_), static_cast<off_t>(size_)) == 0) extent_ = size_;
 }
 
-std::optional<std::u16string> RunLogFile::Sync() {
-  if (!IsOpen()) return error_;
-  if (unsynced_ && fdatasync(static_cast<int>(handle_)) != 0) return Fail(u"Cannot write file", errno);
-  unsynced_ = false;
-  lastSync_ = std::chrono::steady_clock::now();
-  return error_;
-}
+int RunLogFile::FlushToDisk() { return fdatasync(static_cast<int>(handle_)) == 0 ? 0 : errno; }
 
-std::optional<std::u16string> RunLogFile::Close() {
-  if (!IsOpen()) return error_;
-  CutToSize();
-  Sync();
-  if (close(static_cast<int>(handle_)) != 0 && errno != EINTR) Fail(u"Cannot write file", errno);
+int RunLogFile::CloseFile() {
+  // After EINTR the descriptor is closed all the same.
+  const int error = close(static_cast<int>(handle_)) != 0 && errno != EINTR ? errno : 0;
   handle_ = -1;
-  return error_;
+  return error;
 }
 
 }  // namespace kestrin

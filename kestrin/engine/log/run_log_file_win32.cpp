@@ -79,22 +79,14 @@ void RunLogFile::CutToSize() {
   if (SetFilePointerEx(Handle(handle_), at, nullptr, FILE_BEGIN) && SetEndOfFile(Handle(handle_))) extent_ = size_;
 }
 
-std::optional<std::u16string> RunLogFile::Sync() {
-  if (!IsOpen()) return error_;
-  if (unsynced_ && !FlushFileBuffers(Handle(handle_)))
-    return Fail(u"Cannot write file", static_cast<int>(GetLastError()));
-  unsynced_ = false;
-  lastSync_ = std::chrono::steady_clock::now();
-  return error_;
+int RunLogFile::FlushToDisk() {
+  return FlushFileBuffers(Handle(handle_)) ? 0 : static_cast<int>(GetLastError());
 }
 
-std::optional<std::u16string> RunLogFile::Close() {
-  if (!IsOpen()) return error_;
-  CutToSize();
-  Sync();
-  if (!CloseHandle(Handle(handle_))) Fail(u"Cannot write file", static_cast<int>(GetLastError()));
+int RunLogFile::CloseFile() {
+  const int error = CloseHandle(Handle(handle_)) ? 0 : static_cast<int>(GetLastError());
   handle_ = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
-  return error_;
+  return error;
 }
 
 }  // namespace kestrin

@@ -91,6 +91,11 @@ class FolderChain {
   int RenameWithoutReplacing(std::u16string_view from, std::u16string_view to);
 
  private:
+  // Reads every entry an enumeration gives; returns its error (0 when none).
+  // Both systems list through these (folder_chain.cpp).
+  static int ReadAll(FolderEnumeration &enumeration, std::vector<FolderEntry> &entries);
+  static int ReadAll(FolderEnumeration &enumeration, FolderListing &listing);
+
 #ifdef _WIN32
   std::u16string path_;  // the innermost folder, ending with the delimiter
   std::vector<size_t> lengths_;  // of path_ at each level

@@ -198,9 +198,7 @@ int FolderChain::List(std::vector<FolderEntry> &entries) {
   const int descriptor = Innermost();
   if (descriptor < 0) return levels_.empty() || levels_.back().error == 0 ? EBADF : levels_.back().error;
   FolderEnumeration enumeration(descriptor);
-  FolderEntry entry;
-  while (enumeration.Next(entry)) entries.push_back(std::move(entry));
-  return enumeration.Error();
+  return ReadAll(enumeration, entries);
 }
 
 int FolderChain::List(FolderListing &listing) {
@@ -211,14 +209,7 @@ int FolderChain::List(FolderListing &listing) {
   return ListDescriptor(descriptor, listing);
 #else
   FolderEnumeration enumeration(descriptor);
-  bool isFolder = false;
-  size_t offset = 0;
-  while (enumeration.AppendNext(listing.names, isFolder)) {
-    listing.entries.push_back({static_cast<uint32_t>(offset), static_cast<uint32_t>(listing.names.size() - offset),
-                               isFolder});
-    offset = listing.names.size();
-  }
-  return enumeration.Error();
+  return ReadAll(enumeration, listing);
 #endif
 }
 

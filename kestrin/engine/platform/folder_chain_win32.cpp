@@ -31,22 +31,13 @@ void FolderChain::Leave() {
 int FolderChain::List(std::vector<FolderEntry> &entries) {
   entries.clear();
   FolderEnumeration enumeration(path_);
-  FolderEntry entry;
-  while (enumeration.Next(entry)) entries.push_back(std::move(entry));
-  return enumeration.Error();
+  return ReadAll(enumeration, entries);
 }
 
 int FolderChain::List(FolderListing &listing) {
   listing.Clear();
   FolderEnumeration enumeration(path_);
-  bool isFolder = false;
-  size_t offset = 0;
-  while (enumeration.AppendNext(listing.names, isFolder)) {
-    listing.entries.push_back({static_cast<uint32_t>(offset), static_cast<uint32_t>(listing.names.size() - offset),
-                               isFolder});
-    offset = listing.names.size();
-  }
-  return enumeration.Error();
+  return ReadAll(enumeration, listing);
 }
 
 bool FolderChain::Stamp(FolderStamp &) { return false; }

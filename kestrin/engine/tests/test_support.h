@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/native_names.h"
 #include "rename_engine.h"
+#include "testing/temp_folder.h"
 
 namespace kestrin::testing {
 
@@ -23,33 +24,6 @@ using platform::Utf8;
 inline const std::string kSep(1, static_cast<char>(platform::kPathDelimiter));
 // A relative path written with '/', with this system's delimiter.
 std::string Sep(std::string relative);
-// A path as UTF-8 text, and back (on Windows not through the ANSI code page).
-std::string PathText(const fs::path &path);
-fs::path PathFrom(const std::string &utf8);
-
-// A fresh folder under the system's temporary folder, removed afterwards.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder &) = delete;
-  TempFolder &operator=(const TempFolder &) = delete;
-
-  const fs::path &path() const { return path_; }
-  // The folder as the engine sees it: UTF-16, ending with the path delimiter.
-  std::u16string folder() const { return Utf16(PathText(path_) + kSep); }
-  // Creates an empty file (parents included) at a relative path (UTF-8, with
-  // '/'); returns its path.
-  fs::path MakeFile(const std::string &relative, const std::string &content = {}) const;
-  fs::path MakeFolder(const std::string &relative) const;
-  bool Exists(const std::string &relative) const;
-  // Names in one folder (relative), sorted, without "." and "..".
-  std::vector<std::string> Names(const std::string &relative = {}) const;
-
- private:
-  fs::path path_;
-};
-
 #ifndef _WIN32
 // A small tmpfs mounted on a new folder (needs root), unmounted at the end:
 // a real disk that fills up. error() is empty when it is mounted.
@@ -67,10 +41,6 @@ class SmallDisk {
   std::string error_;
 };
 #endif
-
-// Removes a folder and everything in it, also below 260 characters on
-// Windows. Errors are ignored.
-void RemoveTree(const fs::path &folder);
 
 // Reads a whole file as bytes.
 std::string ReadBytes(const fs::path &path);

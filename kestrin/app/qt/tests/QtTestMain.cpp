@@ -3,9 +3,9 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "KestrinApplication.h"
+#include "testing/temp_folder.h"
 
 int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -13,9 +13,10 @@ int main(int argc, char **argv) {
   // window's design place and size lie on it, and a saved place can lie off it.
   // Scaled by QT_SCALE_FACTOR, the screen has that many more pixels, so that
   // it is the same 1280x1024 in the window's own (logical) pixels.
-  QTemporaryDir configFolder;
-  if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && configFolder.isValid()) {
-    const QString config = configFolder.filePath(QStringLiteral("screens.json"));
+  const kestrin::testing::TempFolder configFolder;
+  if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+    const QString config =
+        QString::fromStdString(kestrin::testing::PathText(configFolder.path() / "screens.json"));
     QFile file(config);
     bool scaled = false;
     double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&scaled);

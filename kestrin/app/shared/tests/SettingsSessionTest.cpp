@@ -8,6 +8,7 @@
 #include "CloseDuringRun.h"
 #include "SettingsSession.h"
 #include "platform/native_names.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
@@ -43,18 +44,12 @@ std::u16string Folder(std::u16string_view name) {
 
 class SettingsSessionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    Dir = fs::temp_directory_path() / (std::string("kestrin_session_") + test->name());
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
-  }
-  void TearDown() override { fs::remove_all(Dir); }
   std::u16string File(const fs::path &relative) const {
     std::u16string path = (Dir / relative).u16string();
     return path;
   }
-  fs::path Dir;
+  kestrin::testing::TempFolder Temp;
+  const fs::path &Dir = Temp.path();
 };
 
 TEST_F(SettingsSessionTest, ReadGivesTheFoldersToListAndOneTextForTheRefusedOnes) {

@@ -10,6 +10,7 @@
 
 #include "UndoAll.h"
 #include "platform/native_names.h"
+#include "testing/temp_folder.h"
 
 namespace fs = std::filesystem;
 using kestrin::platform::FromNativeName;
@@ -31,21 +32,17 @@ struct TUndoAllCase {
 class UndoAllTest : public ::testing::TestWithParam<TUndoAllCase> {
  protected:
   void SetUp() override {
-    Dir = fs::temp_directory_path() /
-          ("kestrin-undoall-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           std::to_string(reinterpret_cast<uintptr_t>(this)));
-    fs::remove_all(Dir);
     fs::create_directories(Dir / "tree");
     fs::create_directories(Dir / "logs");
   }
-  void TearDown() override { fs::remove_all(Dir); }
   std::string Tree() const { return (Dir / "tree").string() + static_cast<char>(fs::path::preferred_separator); }
   std::u16string Folder(const std::string &line) const {
     std::string text = line;
     for (size_t at; (at = text.find("{}")) != std::string::npos;) text.replace(at, 2, Tree());
     return FromNativeName(text);
   }
-  fs::path Dir;
+  kestrin::testing::TempFolder Temp;
+  const fs::path &Dir = Temp.path();
 };
 
 TEST_P(UndoAllTest, PlansThenTakesTheRunBack) {
@@ -147,15 +144,14 @@ TEST(UndoAllErrors, NothingLoadedOrNotARunLog) {
   kestrin::TLoadedRun run;
   EXPECT_TRUE(run.Plan().Error);
   EXPECT_TRUE(run.CarryOut(u"/nonexistent").Lines.empty());
-  const fs::path notes = fs::temp_directory_path() / "kestrin-undoall-notes.txt";
-  std::ofstream(notes) << "shopping list\n";
+  const kestrin::testing::TempFolder temp;
+  const fs::path notes = temp.MakeFile("notes.txt", "shopping list\n");
   run.Loaded(FromNativeName(notes.string()));
   const kestrin::TUndoAllPlan plan = run.Plan();
   ASSERT_TRUE(plan.Error);
   EXPECT_NE(plan.Error->find(u"is not a run log"), std::u16string::npos);
-  run.Loaded(FromNativeName((fs::temp_directory_path() / "kestrin-undoall-missing.log").string()));
+  run.Loaded(FromNativeName((temp.path() / "missing.log").string()));
   EXPECT_TRUE(run.Plan().Error);
-  fs::remove(notes);
 }
 
 }  // namespace

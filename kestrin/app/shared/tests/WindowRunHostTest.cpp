@@ -11,6 +11,7 @@
 
 #include "WindowRunHost.h"
 #include "platform/native_names.h"
+#include "testing/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -61,21 +62,20 @@ class TCountingView : public kestrin::TWindowRunHost {
 class WindowRunHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Dir = fs::temp_directory_path() / ("kestrin-host-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Dir);
     fs::create_directories(Dir);
     for (int i = 0; i < 2000; ++i) std::ofstream(Dir / ("f%20" + std::to_string(i)));
   }
-  void TearDown() override { fs::remove_all(Dir); }
   std::u16string Folder() const {
     return kestrin::platform::FromNativeName((Dir / "").string());
   }
-  fs::path Dir;
+  kestrin::testing::TempFolder Temp;
+  // The walked folder; the run logs go beside it.
+  const fs::path Dir = Temp.path() / "tree";
+  const fs::path Logs = Temp.path() / "logs";
 };
 
 TEST_F(WindowRunHostTest, PumpsAreCoalescedAndEveryLineArrivesInOrder) {
-  kestrin::RenameEngine engine((Dir.parent_path() / "logs-of-host-test/").u16string());
+  kestrin::RenameEngine engine((Logs / "").u16string());
   TCountingView view(engine, Folder());
   EXPECT_FALSE(view.RunFromStartButton());
   EXPECT_EQ(view.Started, 1);
@@ -92,11 +92,10 @@ TEST_F(WindowRunHostTest, PumpsAreCoalescedAndEveryLineArrivesInOrder) {
     inFolder.push_back(kestrin::platform::FromNativeName("f " + entry.path().filename().string().substr(4)));
   for (const kestrin::TLogRecord &line : view.Lines) shown.push_back(line.OriginalName);
   EXPECT_EQ(shown, inFolder);
-  fs::remove_all(Dir.parent_path() / "logs-of-host-test");
 }
 
 TEST_F(WindowRunHostTest, StopFromAPumpEndsTheWalkAndTheLinesSoFarArrive) {
-  kestrin::RenameEngine engine((Dir.parent_path() / "logs-of-host-test2/").u16string());
+  kestrin::RenameEngine engine((Logs / "").u16string());
   TCountingView view(engine, Folder());
   // The first entry pumps at once: Stop pressed then ends the walk.
   view.OnPump = [&] { view.RequestStop(); };
@@ -106,7 +105,6 @@ TEST_F(WindowRunHostTest, StopFromAPumpEndsTheWalkAndTheLinesSoFarArrive) {
   EXPECT_LT(view.Lines.size(), 2000u);
   EXPECT_EQ(view.Statuses.back(), u"Found: " + kestrin::platform::FromNativeName(std::to_string(view.Lines.size())) +
                                       u" files.");
-  fs::remove_all(Dir.parent_path() / "logs-of-host-test2");
 }
 
 #ifndef _WIN32
@@ -114,7 +112,7 @@ TEST_F(WindowRunHostTest, StopFromAPumpEndsTheWalkAndTheLinesSoFarArrive) {
 // run at once, and the text for the error box names the log file. The log
 // holds a whole line for each rename made, and nothing more.
 TEST_F(WindowRunHostTest, FullLogDiskStopsTheRunAndNamesTheLogFile) {
-  const fs::path logs = Dir.parent_path() / (Dir.filename().string() + "-logs");
+  const fs::path &logs = Logs;
   fs::create_directories(logs);
   if (mount("kestrin-small", logs.c_str(), "tmpfs", 0, "size=8k") != 0) {
     fs::remove_all(logs);

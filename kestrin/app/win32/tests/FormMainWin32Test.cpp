@@ -18,6 +18,7 @@
 #include "VersionTexts.h"
 #include "rename_rules.h"
 #include "resource.h"
+#include "testing/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -72,19 +73,7 @@ SIZE SizeOf(HWND window) {
 
 class FormMainWin32Test : public ::testing::Test {
  protected:
-  void SetUp() override {
-    wchar_t base[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, base);
-    Dir = fs::path(base) / ("kestrin-win32-" + std::to_string(GetCurrentProcessId()) + "-" +
-                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
-  }
-  void TearDown() override {
-    Form.reset();
-    std::error_code ignored;
-    fs::remove_all(Dir, ignored);
-  }
+  void TearDown() override { Form.reset(); }
   TFormMain &Open() {
     Form = std::make_unique<TFormMain>(TKestrinPaths{U16(Dir / "kestrin.ini"), U16(Dir / "Logs\\")});
     Form->OnMessageBox = [this](HWND, const std::wstring &text, const std::wstring &caption, UINT type) {
@@ -110,7 +99,8 @@ class FormMainWin32Test : public ::testing::Test {
     std::wstring Text, Caption;
     UINT Type;
   };
-  fs::path Dir;
+  kestrin::testing::TempFolder Temp;
+  const fs::path &Dir = Temp.path();
   std::unique_ptr<TFormMain> Form;
   std::vector<TBox> Boxes;
   int YesNoAnswer = IDYES;  // the answer to a question with Yes and No

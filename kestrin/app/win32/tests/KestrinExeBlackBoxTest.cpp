@@ -12,6 +12,8 @@
 #include <string>
 #include <utility>
 
+#include "testing/temp_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -90,10 +92,8 @@ bool WaitFor(Condition condition, int milliseconds) {
 TEST(KestrinExeBlackBoxTest, StartRenamesTheTreeAndExitRewritesTheSettings) {
   const char *program = std::getenv("KESTRIN_EXE");
   ASSERT_NE(program, nullptr) << "KESTRIN_EXE names kestrin.exe";
-  wchar_t tempBase[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, tempBase);
-  const fs::path dir = fs::path(tempBase) / ("kestrin-blackbox-" + std::to_string(GetCurrentProcessId()));
-  fs::remove_all(dir);
+  const kestrin::testing::TempFolder temp;
+  const fs::path &dir = temp.path();
   fs::create_directories(dir / "tree" / "sub%20folder");
   fs::copy_file(program, dir / "kestrin.exe");
   for (const char *name : {"My%20Song.mp3", "plain.txt", "Report%202026.pdf", "sub%20folder/inner%21.txt"})
@@ -149,8 +149,6 @@ TEST(KestrinExeBlackBoxTest, StartRenamesTheTreeAndExitRewritesTheSettings) {
     EXPECT_EQ(lines, 4u) << log;
   }
   EXPECT_EQ(logs, 1);
-  std::error_code ignored;
-  fs::remove_all(dir, ignored);
 }
 
 // What kestrin.exe writes to a redirected standard output, and its exit code.

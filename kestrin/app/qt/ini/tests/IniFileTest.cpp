@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "IniFile.h"
+#include "testing/temp_folder.h"
 
 namespace fs = std::filesystem;
 using kestrin::EIniFileException;
@@ -21,16 +22,6 @@ namespace {
 
 class IniFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/kestrin-ini-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Dir = pattern;
-    FileName = (Dir / "kestrin.ini").string();
-  }
-  void TearDown() override {
-    fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(Dir);
-  }
   std::string Contents() const {
     std::ifstream in(FileName, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -39,8 +30,9 @@ class IniFileTest : public ::testing::Test {
     std::ofstream(FileName, std::ios::binary) << bytes;
   }
 
-  fs::path Dir;
-  std::string FileName;
+  kestrin::testing::TempFolder Temp;
+  const fs::path &Dir = Temp.path();
+  const std::string FileName = (Dir / "kestrin.ini").string();
 };
 
 TEST_F(IniFileTest, MissingFileGivesEveryDefault) {
