@@ -25,7 +25,7 @@ packages=(
   detox convmv gnuplot-nox
   e2fsprogs strace
   dpkg-dev lintian desktop-file-utils appstream
-  debhelper llvm lld hyperfine
+  debhelper llvm lld hyperfine ccache
   wixl
 )
 tests=1
