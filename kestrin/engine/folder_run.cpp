@@ -18,7 +18,6 @@
 #include <ctime>
 #include <deque>
 #include <map>
-#include <memory>
 #include <set>
 #include <span>
 #include <utility>
@@ -28,6 +27,7 @@
 #include "percent_decode.h"
 #include "platform/file_system.h"
 #include "platform/folder_chain.h"
+#include "platform/folder_listing.h"
 #include "platform/native_names.h"
 #include "rename_engine.h"
 
@@ -53,41 +53,25 @@ struct ListingView {
   size_t Bytes() const { return names.size() * sizeof(char16_t) + entries.size_bytes(); }
 };
 
-// The listings the count pass keeps: copied at their own size into blocks
-// that are filled one after another, and freed all at once.
+// The listings the count pass keeps, each copied at its own size.
 class KeptListingStore {
  public:
   ListingView Keep(const platform::FolderListing &listing) {
     using Entry = platform::FolderListing::Entry;
-    auto *entries = static_cast<Entry *>(Take(listing.entries.size() * sizeof(Entry), alignof(Entry)));
+    auto *entries = static_cast<Entry *>(blocks_.Take(listing.entries.size() * sizeof(Entry), alignof(Entry)));
     std::copy(listing.entries.begin(), listing.entries.end(), entries);
-    auto *names = static_cast<char16_t *>(Take(listing.names.size() * sizeof(char16_t), alignof(char16_t)));
+    auto *names =
+        static_cast<char16_t *>(blocks_.Take(listing.names.size() * sizeof(char16_t), alignof(char16_t)));
     std::copy(listing.names.begin(), listing.names.end(), names);
     ListingView view;
     view.names = std::u16string_view(names, listing.names.size());
     view.entries = std::span<const Entry>(entries, listing.entries.size());
     return view;
   }
-  void Clear() {
-    blocks_.clear();
-    used_ = size_ = 0;
-  }
+  void Clear() { blocks_.Clear(); }
 
  private:
-  static constexpr size_t kBlockBytes = size_t{1} << 20;
-  void *Take(size_t bytes, size_t alignment) {
-    size_t at = (used_ + alignment - 1) / alignment * alignment;
-    if (blocks_.empty() || at + bytes > size_) {
-      size_ = std::max(kBlockBytes, bytes);
-      blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size_));
-      at = 0;
-    }
-    used_ = at + bytes;
-    return blocks_.back().get() + at;
-  }
-  std::vector<std::unique_ptr<std::byte[]>> blocks_;
-  size_t used_ = 0;  // of the last block
-  size_t size_ = 0;  // of the last block
+  platform::ListingBlocks blocks_;
 };
 
 class FolderWalk : public InvalidEscapeReporter {
