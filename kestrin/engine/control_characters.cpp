@@ -8,13 +8,19 @@ bool ContainsControlCharacter(std::u16string_view text) {
   return std::any_of(text.begin(), text.end(), IsControlCharacter);
 }
 
+namespace {
+bool IsShownControlCharacter(char16_t unit) { return IsControlCharacter(unit) || IsC1ControlCharacter(unit); }
+}  // namespace
+
+bool ContainsShownControlCharacter(std::u16string_view text) {
+  return std::any_of(text.begin(), text.end(), IsShownControlCharacter);
+}
+
 std::u16string ShowControlCharacters(std::u16string_view text) {
   static constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
   // Most texts have none: they are copied whole, and the rest goes unit by
   // unit from the first control character on.
-  const auto first = std::find_if(text.begin(), text.end(), [](char16_t unit) {
-    return unit < 0x20 || unit == 0x7F || IsC1ControlCharacter(unit);
-  });
+  const auto first = std::find_if(text.begin(), text.end(), IsShownControlCharacter);
   std::u16string shown(text.begin(), first);
   if (first == text.end()) return shown;
   shown.reserve(text.size() + 8);

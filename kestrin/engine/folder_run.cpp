@@ -365,7 +365,7 @@ std::u16string FolderWalk::HandleEntry(const std::u16string &folder, std::u16str
   } else if (std::u16string unloggable = UnloggablePathReason(folder, name); !unloggable.empty()) {
     failure = std::move(unloggable);  // no rename that its log could not undo
   } else if (host_.TestModeOnly()) {
-    AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Found));
+    if (host_.ShowsLogEntries()) AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Found));
     AddTextLine(FoundLine(folder, name, decoded));
     return {};
   } else {
@@ -375,7 +375,7 @@ std::u16string FolderWalk::HandleEntry(const std::u16string &folder, std::u16str
     if (const int error = chain_.RenameWithoutReplacing(name, decoded)) failure = platform::ErrorText(error);
   }
   if (!failure) {
-    AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Renamed));
+    if (host_.ShowsLogEntries()) AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Renamed));
     log_.AddWrittenAhead(renamedLine);
     host_.TextLogLineAdded(renamedLine);
     return decoded;

@@ -35,7 +35,7 @@ class ListingBlocks {
   }
 
  private:
-  static constexpr size_t kBlockBytes = size_t{1} << 20;
+  static constexpr size_t kBlockBytes = size_t{2} << 20;
   struct Block {
     void *start;
     size_t bytes;

@@ -1,5 +1,5 @@
-// Listing blocks on POSIX: anonymous mappings, present at once where the
-// system can (MAP_POPULATE).
+// Listing blocks on POSIX: anonymous mappings, in huge pages where the system
+// gives them, and present at once where it can.
 #include <sys/mman.h>
 
 #include <new>
@@ -9,12 +9,14 @@
 namespace kestrin::platform {
 
 void *ListingBlocks::AllocateBlock(size_t bytes) {
-  int flags = MAP_PRIVATE | MAP_ANONYMOUS;
-#ifdef MAP_POPULATE
-  flags |= MAP_POPULATE;
-#endif
-  void *start = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, flags, -1, 0);
+  void *start = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (start == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  madvise(start, bytes, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+  madvise(start, bytes, MADV_POPULATE_WRITE);
+#endif
   return start;
 }
 
