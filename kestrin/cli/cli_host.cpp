@@ -95,10 +95,11 @@ void CliHost::TextLogLineAdded(const std::u16string &line) {
   if (progressShown_ && isatty(fileno(stdout))) EndProgress();
   // The file system's own bytes, so names that are not UTF-8 print as they
   // are; control characters visibly, so that each line stays one line.
-  std::string bytes = platform::ToNativeName(ShowControlCharacters(line));
-  bytes += '\n';
+  std::string bytes = ContainsShownControlCharacter(line) ? platform::ToNativeName(ShowControlCharacters(line))
+                                                          : platform::ToNativeName(line);
   errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::ferror(stdout))
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fputc('\n', stdout) == EOF ||
+      std::ferror(stdout))
     outputError_ = errno != 0 ? errno : EIO;
 }
 

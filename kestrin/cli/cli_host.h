@@ -28,6 +28,7 @@ class CliHost : public RunHost {
   void SetStatus(const std::u16string &text) override;
   void SetProgress(int64_t position, int64_t maximum) override;
   void AddLogEntry(const TLogRecord &) override {}
+  bool ShowsLogEntries() override { return false; }
   void TextLogLineAdded(const std::u16string &line) override;
   // Nothing is renamed without a run log file to record it.
   bool RunsOnlyWithRunLog() override { return true; }

@@ -17,6 +17,9 @@ inline bool IsC1ControlCharacter(char16_t unit) { return unit >= 0x80 && unit <=
 
 // True when the text holds a C0 control (IsControlCharacter).
 bool ContainsControlCharacter(std::u16string_view text);
+// True when ShowControlCharacters would change the text: it holds a C0 or a
+// C1 control.
+bool ContainsShownControlCharacter(std::u16string_view text);
 
 // The text with each control character, C0 or C1, made visible, so that it
 // reads on a single line: C0 controls as their symbols from the Control

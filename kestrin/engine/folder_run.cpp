@@ -9,11 +9,17 @@
 // The count pass keeps what it listed, up to kMaxKeptListingBytes, and the
 // process pass takes a folder's listing from there when the folder is still
 // the same one with the same stamp; any other folder is listed again.
+//
+// Nothing is allocated for each entry, nor for each folder once the walk has
+// been as deep before: a folder is read into the buffer of its depth, and a
+// kept listing is copied into large blocks, one after another.
 
 #include <algorithm>
 #include <ctime>
+#include <deque>
 #include <map>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -21,6 +27,7 @@
 #include "percent_decode.h"
 #include "platform/file_system.h"
 #include "platform/folder_chain.h"
+#include "platform/folder_listing.h"
 #include "platform/native_names.h"
 #include "rename_engine.h"
 
@@ -32,6 +39,40 @@ constexpr size_t kMaxKeptListingBytes = size_t{64} << 20;
 // again in any case: a change within a file system's time resolution (two
 // seconds on FAT) would leave its stamp as it was.
 constexpr int64_t kStampMarginSeconds = 3;
+
+// The entries of one folder as a pass goes through them, wherever they are.
+struct ListingView {
+  std::u16string_view names;
+  std::span<const platform::FolderListing::Entry> entries;
+
+  ListingView() = default;
+  explicit ListingView(const platform::FolderListing &listing) : names(listing.names), entries(listing.entries) {}
+  std::u16string_view Name(const platform::FolderListing::Entry &entry) const {
+    return names.substr(entry.offset, entry.length);
+  }
+  size_t Bytes() const { return names.size() * sizeof(char16_t) + entries.size_bytes(); }
+};
+
+// The listings the count pass keeps, each copied at its own size.
+class KeptListingStore {
+ public:
+  ListingView Keep(const platform::FolderListing &listing) {
+    using Entry = platform::FolderListing::Entry;
+    auto *entries = static_cast<Entry *>(blocks_.Take(listing.entries.size() * sizeof(Entry), alignof(Entry)));
+    std::copy(listing.entries.begin(), listing.entries.end(), entries);
+    auto *names =
+        static_cast<char16_t *>(blocks_.Take(listing.names.size() * sizeof(char16_t), alignof(char16_t)));
+    std::copy(listing.names.begin(), listing.names.end(), names);
+    ListingView view;
+    view.names = std::u16string_view(names, listing.names.size());
+    view.entries = std::span<const Entry>(entries, listing.entries.size());
+    return view;
+  }
+  void Clear() { blocks_.Clear(); }
+
+ private:
+  platform::ListingBlocks blocks_;
+};
 
 class FolderWalk : public InvalidEscapeReporter {
  public:
@@ -51,10 +92,18 @@ class FolderWalk : public InvalidEscapeReporter {
   std::u16string HandleEntry(const std::u16string &folder, std::u16string_view name, bool &found);
   // Keeps the count pass's listing of the innermost folder for the process
   // pass when it may; returns where the listing now is.
-  const platform::FolderListing &KeepListing(platform::FolderListing &listing);
+  ListingView KeepListing(const platform::FolderListing &listing);
   // The kept listing of the innermost folder into listing, when it is still
   // what the folder holds.
-  bool TakeKeptListing(platform::FolderListing &listing);
+  bool TakeKeptListing(ListingView &listing);
+  // The buffer that a folder at the walk's present depth is read into,
+  // emptied.
+  platform::FolderListing &DepthBuffer() {
+    while (buffers_.size() <= depth_) buffers_.emplace_back();
+    platform::FolderListing &buffer = buffers_[depth_];
+    buffer.Clear();
+    return buffer;
+  }
   void ReportInvalidEscape(const std::u16string &message) override;
   void AddLogEntry(const TLogRecord &record);
   // A line of the text log, told to the host once the run log file has it.
@@ -82,10 +131,16 @@ class FolderWalk : public InvalidEscapeReporter {
   std::u16string currentEntryPath_;
   struct KeptListing {
     platform::FolderStamp stamp;
-    platform::FolderListing listing;
+    ListingView listing;
   };
   std::map<std::pair<uint64_t, uint64_t>, KeptListing> kept_;
+  KeptListingStore keptStore_;
   size_t keptBytes_ = 0;
+  // How far below its listed folder the walk is, and a listing buffer for
+  // each depth (a deque: a buffer stays where it is while deeper ones are
+  // added).
+  size_t depth_ = 0;
+  std::deque<platform::FolderListing> buffers_;
   int64_t runStart_ = 0;
 };
 
@@ -160,6 +215,7 @@ RunResult FolderWalk::Run() {
       chain_.Leave();
     }
     kept_.clear();
+    keptStore_.Clear();
   } catch (const EndOfNameDecodeError &error) {
     result.unreadableFolders = unreadableFolders_;
     // The run ends here, but what it did so far is kept in its log file, and
@@ -195,9 +251,8 @@ int64_t FolderWalk::CountFolderFiles(int openError, bool recurse) {
   if (!FirstVisit()) return count;
   // A folder that cannot be read counts nothing here; the process pass
   // reports it.
-  platform::FolderListing read;
-  const platform::FolderListing &listing =
-      openError == 0 && chain_.List(read) == 0 ? KeepListing(read) : read;
+  platform::FolderListing &read = DepthBuffer();
+  const ListingView listing = openError == 0 && chain_.List(read) == 0 ? KeepListing(read) : ListingView(read);
   for (const platform::FolderListing::Entry &entry : listing.entries) {
     if (!entry.isFolder) ++count;
     host_.ProcessMessages();
@@ -206,30 +261,31 @@ int64_t FolderWalk::CountFolderFiles(int openError, bool recurse) {
     const std::u16string_view name = listing.Name(entry);
     if (recurse && entry.isFolder && name != u"." && name != u"..") {
       const int error = chain_.Enter(name);
+      ++depth_;
       count += CountFolderFiles(error, recurse);
+      --depth_;
       chain_.Leave();
     }
   }
   return count;
 }
 
-const platform::FolderListing &FolderWalk::KeepListing(platform::FolderListing &listing) {
+ListingView FolderWalk::KeepListing(const platform::FolderListing &listing) {
   uint64_t device = 0, inode = 0;
   platform::FolderStamp stamp;
-  if (!chain_.Identity(device, inode) || !chain_.Stamp(stamp)) return listing;
-  if (stamp.modifiedSeconds > runStart_ - kStampMarginSeconds) return listing;
-  const size_t bytes = listing.Bytes();
-  if (keptBytes_ + bytes > kMaxKeptListingBytes) return listing;
+  const ListingView read(listing);
+  if (!chain_.Identity(device, inode) || !chain_.Stamp(stamp)) return read;
+  if (stamp.modifiedSeconds > runStart_ - kStampMarginSeconds) return read;
+  const size_t bytes = read.Bytes();
+  if (keptBytes_ + bytes > kMaxKeptListingBytes) return read;
   keptBytes_ += bytes;
-  // The count pass walks on from the kept one: a map's entries stay where
-  // they are while others are added.
   KeptListing &kept = kept_[{device, inode}];
   kept.stamp = stamp;
-  kept.listing = std::move(listing);
+  kept.listing = keptStore_.Keep(listing);
   return kept.listing;
 }
 
-bool FolderWalk::TakeKeptListing(platform::FolderListing &listing) {
+bool FolderWalk::TakeKeptListing(ListingView &listing) {
   uint64_t device = 0, inode = 0;
   platform::FolderStamp stamp;
   if (kept_.empty() || !chain_.Identity(device, inode) || !chain_.Stamp(stamp)) return false;
@@ -237,7 +293,7 @@ bool FolderWalk::TakeKeptListing(platform::FolderListing &listing) {
   if (kept == kept_.end()) return false;
   const bool same = kept->second.stamp == stamp;
   keptBytes_ -= std::min(keptBytes_, kept->second.listing.Bytes());
-  if (same) listing = std::move(kept->second.listing);
+  if (same) listing = kept->second.listing;
   kept_.erase(kept);
   return same;
 }
@@ -249,8 +305,13 @@ int64_t FolderWalk::ProcessFolder(int openError, bool recurse, bool listed) {
   // The folder is read in full before anything in it is renamed: an entry
   // renamed during the enumeration could otherwise come back under its new
   // name and be decoded a second time.
-  platform::FolderListing listing;
-  const int error = openError != 0 ? openError : TakeKeptListing(listing) ? 0 : chain_.List(listing);
+  platform::FolderListing &read = DepthBuffer();
+  ListingView listing;
+  int error = openError;
+  if (error == 0 && !TakeKeptListing(listing)) {
+    error = chain_.List(read);
+    listing = ListingView(read);
+  }
   // A listed folder that does not exist is the host's to tell (the window
   // shows its list, kestrin-cli checks its arguments); any other folder that
   // cannot be read is told here, and the walk goes on.
@@ -272,7 +333,9 @@ int64_t FolderWalk::ProcessFolder(int openError, bool recurse, bool listed) {
       folder_ += walkName;
       folder_ += platform::kPathDelimiter;
       const int enterError = chain_.Enter(walkName);
+      ++depth_;
       found += ProcessFolder(enterError, recurse);
+      --depth_;
       chain_.Leave();
       folder_.resize(folderLength);
     }
@@ -302,7 +365,7 @@ std::u16string FolderWalk::HandleEntry(const std::u16string &folder, std::u16str
   } else if (std::u16string unloggable = UnloggablePathReason(folder, name); !unloggable.empty()) {
     failure = std::move(unloggable);  // no rename that its log could not undo
   } else if (host_.TestModeOnly()) {
-    AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Found));
+    if (host_.ShowsLogEntries()) AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Found));
     AddTextLine(FoundLine(folder, name, decoded));
     return {};
   } else {
@@ -312,7 +375,7 @@ std::u16string FolderWalk::HandleEntry(const std::u16string &folder, std::u16str
     if (const int error = chain_.RenameWithoutReplacing(name, decoded)) failure = platform::ErrorText(error);
   }
   if (!failure) {
-    AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Renamed));
+    if (host_.ShowsLogEntries()) AddLogEntry(MakeLogRecord({}, folder, name, decoded, LogEntryKind::Renamed));
     log_.AddWrittenAhead(renamedLine);
     host_.TextLogLineAdded(renamedLine);
     return decoded;

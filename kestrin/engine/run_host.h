@@ -45,6 +45,9 @@ class RunHost {
   // A new line at the end of the rename log. Exceptions thrown here are
   // swallowed by the run.
   virtual void AddLogEntry(const TLogRecord &record) = 0;
+  // False for a host that shows no log entries (AddLogEntry does nothing):
+  // the run then makes no record of a found or renamed entry for it.
+  virtual bool ShowsLogEntries() { return true; }
   // A line the run has just added to the text log (and to its run log file).
   virtual void TextLogLineAdded(const std::u16string &line) = 0;
 

@@ -9,9 +9,8 @@ namespace kestrin {
 // able to name the files it speaks of. Only control characters, which would
 // break the line, are written otherwise, and the line is marked for them.
 std::string EncodeLogLine(const std::u16string &line) {
-  const std::u16string shown = ShowControlCharacters(line);
-  if (shown == line) return platform::ToNativeName(line);
-  return platform::ToNativeName(kInexactLineMarker + shown);
+  if (!ContainsShownControlCharacter(line)) return platform::ToNativeName(line);
+  return platform::ToNativeName(kInexactLineMarker + ShowControlCharacters(line));
 }
 
 // A POSIX log holds each name's own bytes either way.

@@ -107,6 +107,7 @@ class FolderChain {
     uint64_t device = 0, inode = 0;
     bool known = false;  // device and inode were read
     FolderStamp stamp;   // read with them
+    bool read = false;   // the descriptor was listed
   };
   int Innermost() const;
   void CloseLevel(Level &level);

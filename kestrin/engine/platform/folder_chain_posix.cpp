@@ -53,12 +53,13 @@ struct DirectoryRecord {
 // Lists the folder open as descriptor from its start, through the descriptor
 // itself: no second descriptor, no stream around it. Returns 0 or the error
 // code that stopped the listing (what was read stays in listing).
-int ListDescriptor(int descriptor, FolderListing &listing) {
+// A descriptor read before is taken back to its start first.
+int ListDescriptor(int descriptor, bool readBefore, FolderListing &listing) {
   // A folder that may be read but not searched is refused as opening "."
   // in it would be: its names could not be reached.
   struct stat self;
   if (fstatat(descriptor, ".", &self, 0) != 0) return errno;
-  if (lseek(descriptor, 0, SEEK_SET) != 0) return errno;
+  if (readBefore && lseek(descriptor, 0, SEEK_SET) != 0) return errno;
   // "." and ".." first, as FolderEnumeration gives them.
   listing.names += u"...";
   listing.entries.push_back({0, 1, true});
@@ -197,6 +198,7 @@ int FolderChain::List(std::vector<FolderEntry> &entries) {
   entries.clear();
   const int descriptor = Innermost();
   if (descriptor < 0) return levels_.empty() || levels_.back().error == 0 ? EBADF : levels_.back().error;
+  levels_.back().read = true;
   FolderEnumeration enumeration(descriptor);
   return ReadAll(enumeration, entries);
 }
@@ -206,7 +208,9 @@ int FolderChain::List(FolderListing &listing) {
   const int descriptor = Innermost();
   if (descriptor < 0) return levels_.empty() || levels_.back().error == 0 ? EBADF : levels_.back().error;
 #ifdef __linux__
-  return ListDescriptor(descriptor, listing);
+  const bool readBefore = levels_.back().read;
+  levels_.back().read = true;
+  return ListDescriptor(descriptor, readBefore, listing);
 #else
   FolderEnumeration enumeration(descriptor);
   return ReadAll(enumeration, listing);
