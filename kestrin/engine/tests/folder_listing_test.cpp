@@ -1,6 +1,7 @@
 // The blocks the walk keeps its listings in between its passes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -31,8 +32,8 @@ TEST(ListingBlocks, RoomTakenIsAlignedAndKeepsItsBytesWhateverIsTakenAfter) {
       pieces.push_back(piece);
     }
     for (size_t i = 0; i < takes.size(); ++i) {
-      const std::vector<unsigned char> expected(takes[i].bytes, static_cast<unsigned char>(0x41 + i));
-      EXPECT_EQ(std::memcmp(pieces[i], expected.data(), takes[i].bytes), 0) << i;
+      const auto kept = [&](unsigned char byte) { return byte == static_cast<unsigned char>(0x41 + i); };
+      EXPECT_TRUE(std::all_of(pieces[i], pieces[i] + takes[i].bytes, kept)) << i;
     }
     blocks.Clear();
   }
