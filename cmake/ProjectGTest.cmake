@@ -12,3 +12,18 @@ else()
   find_package(GTest REQUIRED)
 endif()
 include(GoogleTest)
+
+# Test programs may get their own compiler options, which reach every program
+# and helper library that links GoogleTest (and GoogleTest itself, where it is
+# built here). CI compiles them unoptimised: it waits for their compilation,
+# three times longer at -O2 than at -O0, and hardly for their run.
+set(TEST_COMPILE_OPTIONS "" CACHE STRING
+  "Compiler options for the test programs only (a list), after the build type's")
+option(TEST_UNITY_BUILD "Compile each test program's sources in batches (project_add_gtest)" OFF)
+if(TEST_COMPILE_OPTIONS)
+  if(CMAKE_CROSSCOMPILING)
+    target_compile_options(gtest PUBLIC ${TEST_COMPILE_OPTIONS})
+  else()
+    set_property(TARGET GTest::gtest APPEND PROPERTY INTERFACE_COMPILE_OPTIONS ${TEST_COMPILE_OPTIONS})
+  endif()
+endif()

@@ -32,12 +32,16 @@ if(CMAKE_CROSSCOMPILING AND BUILD_TESTING)
 endif()
 
 # project_add_gtest(target [PREFIX prefix] [SMOKE])
+# TEST_UNITY_BUILD compiles the program's sources in batches (CI does: each
+# test source parses the same framework headers, which cost more than its own
+# code when it is compiled unoptimised).
 # Native builds list each test case in ctest (named with the prefix, for test
 # programs built once per data set); the Windows build runs each test program
 # once under Wine, since starting Wine per case costs seconds. A smoke-only
 # Windows build builds every program but runs only those marked SMOKE.
 function(project_add_gtest target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "SMOKE" "PREFIX" "")
+  set_property(TARGET ${target} PROPERTY UNITY_BUILD ${TEST_UNITY_BUILD})
   if(CMAKE_CROSSCOMPILING)
     if(WINDOWS_SMOKE_ONLY AND NOT arg_SMOKE)
       return()

@@ -2,7 +2,7 @@
 # kestrin: the window, the private dialog library, the menu entry, the icons
 # and its man page.
 
-if(TARGET kestrin-cli)
+if(BUILD_KESTRIN)
   install(TARGETS kestrin-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT kestrin-cli)
   install_man_page(kestrin-cli.1 kestrin-cli)
   cmake_path(RELATIVE_PATH KESTRIN_INSTALL_MARKER_FILE BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX}
@@ -12,14 +12,12 @@ if(TARGET kestrin-cli)
   install(FILES installed DESTINATION ${_marker_dir} RENAME ${_marker_name} COMPONENT kestrin-cli)
 endif()
 
-if(TARGET kestrin)
+if(BUILD_KESTRIN AND BUILD_KESTRIN_APP)
   install(TARGETS kestrin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT kestrin)
   # libvantrel.so is Kestrin's own: a private folder, found through RUNPATH.
   set_property(TARGET kestrin PROPERTY INSTALL_RPATH "")
   install_runpath(kestrin ${KESTRIN_PRIVATE_LIBDIR})
-  if(TARGET vantrel)
-    install(TARGETS vantrel LIBRARY DESTINATION ${KESTRIN_PRIVATE_LIBDIR} COMPONENT kestrin)
-  endif()
+  install(TARGETS vantrel LIBRARY DESTINATION ${KESTRIN_PRIVATE_LIBDIR} COMPONENT kestrin)
   install_man_page(kestrin.1 kestrin)
   install(FILES kestrin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT kestrin)
   # What software centres list (AppStream): its id follows the home page the

@@ -4,7 +4,7 @@
 # sondral-tag: the program.
 include(CMakePackageConfigHelpers)
 
-if(TARGET sondral)
+if(BUILD_SONDRAL)
   install(TARGETS sondral EXPORT SondralTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT libsondral1 NAMELINK_COMPONENT libsondral-dev
     PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT libsondral-dev)
@@ -36,7 +36,7 @@ if(TARGET sondral)
   " COMPONENT libsondral-dev)
 endif()
 
-if(TARGET sondral-tag)
+if(BUILD_SONDRAL)
   install(TARGETS sondral-tag RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT sondral-tag)
   if(_libdir_is_system EQUAL -1)
     install_runpath(sondral-tag ${CMAKE_INSTALL_LIBDIR})

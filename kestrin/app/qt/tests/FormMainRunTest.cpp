@@ -493,8 +493,6 @@ TEST_F(FormMainRunTest, FullLogDiskStopsTheRunAtTheFailedWrite) {
   EXPECT_EQ(QDir(Tree).entryList(QDir::Files).filter(QStringLiteral("%20")).size(), 255);
 }
 
-}  // namespace
-
 // "Undo All" in the log menu takes a loaded run back whole, folder and the
 // file inside it, after showing what the undo will meet; it is there only
 // while a run log is loaded.
@@ -538,3 +536,5 @@ TEST_F(FormMainRunTest, UndoAllTakesALoadedRunBackAfterItsPlan) {
   Action("Clear")->trigger();
   EXPECT_FALSE(Action("UndoAll1")->isEnabled());
 }
+
+}  // namespace

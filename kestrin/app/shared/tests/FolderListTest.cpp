@@ -5,20 +5,12 @@
 
 #include "FolderList.h"
 #include "platform/file_system.h"
+#include "FolderPath.h"
 
 namespace {
 
 using kestrin::TFolderList;
 using kestrin::TPickedFolder;
-
-// A folder path in this platform's form: "/music/" or "C:\music\".
-std::u16string Folder(std::u16string_view name) {
-#ifdef _WIN32
-  return u"C:\\" + std::u16string(name) + u"\\";
-#else
-  return u"/" + std::u16string(name) + u"/";
-#endif
-}
 
 std::vector<std::u16string> Paths(const TFolderList &list) { return list.Paths(); }
 

@@ -9,6 +9,7 @@
 #include "SettingsSession.h"
 #include "platform/native_names.h"
 #include "testing/temp_folder.h"
+#include "FolderPath.h"
 
 namespace {
 
@@ -33,14 +34,6 @@ class TMemoryStore : public kestrin::TSettingsStore {
     return File.ReadValue(section, key, cut);
   }
 };
-
-std::u16string Folder(std::u16string_view name) {
-#ifdef _WIN32
-  return u"C:\\" + std::u16string(name) + u"\\";
-#else
-  return u"/" + std::u16string(name) + u"/";
-#endif
-}
 
 class SettingsSessionTest : public ::testing::Test {
  protected:
