@@ -10,31 +10,70 @@ std::optional<std::u16string> RunLogWriter::StartRun() {
   writeError_.reset();
   stopRequested_ = false;
   savedSize_.reset();
+  waiting_.clear();
+  aheadInFile_ = false;
+  lastWrite_ = std::chrono::steady_clock::now();
   return CreateDatedLogFile(file_, kRunLogFilePrefix, folder_, fileName_);
 }
 
+// Lines wait for the next write, but the line after a rename's written-ahead
+// line (the "Error renaming: " line of a rename that failed) goes at once:
+// it takes that line's place in the file.
 void RunLogWriter::AddLine(const std::u16string &line) {
   textLog_.Add(line);
-  Write(line, false);
+  if (!file_.IsOpen() || writeError_) return;
+  if (aheadInFile_) {
+    aheadInFile_ = false;
+    Keep(file_.AppendLine(line));
+    return;
+  }
+  waiting_ += EncodeLogLine(line);
+  waiting_ += "\r\n";
+  constexpr size_t kWaitingLimit = 64 * 1024;
+  if (waiting_.size() >= kWaitingLimit) WriteWaiting();
 }
 
 void RunLogWriter::AddWrittenAhead(const std::u16string &line) {
   textLog_.Add(line);
+  aheadInFile_ = false;
   if (file_.IsOpen() && !writeError_) file_.CommitAhead();
 }
 
-// A rename's line reaches the file before the rename is made: a process
-// killed between the two has then logged a rename it may not have made, which
-// an undo knows as never carried out, rather than made a rename it has not
-// logged.
-void RunLogWriter::WriteAhead(const std::u16string &line) { Write(line, true); }
+// A rename's line reaches the file before the rename is made, after the lines
+// before it: a process killed between the two has then logged a rename it
+// may not have made, which an undo knows as never carried out, rather than
+// made a rename it has not logged.
+void RunLogWriter::WriteAhead(const std::u16string &line) {
+  WriteWaiting();
+  if (!file_.IsOpen() || writeError_) return;
+  Keep(file_.WriteAhead(line));
+  aheadInFile_ = !writeError_;
+}
+
+void RunLogWriter::SyncIfDue() {
+  if (waiting_.empty()) {
+    file_.SyncIfDue();
+    return;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastWrite_ < kRunLogSyncInterval) return;
+  WriteWaiting();
+  file_.SyncIfDue();
+}
+
+void RunLogWriter::WriteWaiting() {
+  if (waiting_.empty()) return;
+  lastWrite_ = std::chrono::steady_clock::now();
+  if (file_.IsOpen() && !writeError_) Keep(file_.Write(waiting_));
+  waiting_.clear();
+}
 
 // A write that fails stops the run there, whatever the host: the rename it
 // was for, and every later one, is not made. The file takes nothing more.
-void RunLogWriter::Write(const std::u16string &line, bool ahead) {
-  if (!file_.IsOpen() || writeError_) return;
-  writeError_ = ahead ? file_.WriteAhead(line) : file_.AppendLine(line);
-  if (writeError_) stopRequested_ = true;
+void RunLogWriter::Keep(std::optional<std::u16string> error) {
+  if (!error) return;
+  writeError_ = std::move(error);
+  stopRequested_ = true;
 }
 
 // The file already holds every line; it is pushed to the disk and closed.
@@ -42,6 +81,7 @@ void RunLogWriter::Write(const std::u16string &line, bool ahead) {
 // last whole line, which is where it is left: writing it anew on the disk
 // that refused a line could only lose what it holds.
 std::optional<std::u16string> RunLogWriter::FinishRun() {
+  WriteWaiting();
   if (file_.IsOpen()) {
     const std::optional<std::u16string> error = file_.Close();
     if (!error) savedSize_ = file_.Size();
@@ -85,6 +125,7 @@ std::optional<std::u16string> RunLogWriter::AddUndoLine(const std::u16string &li
 // the same file without writing it anew; otherwise the file is written whole.
 std::optional<std::u16string> RunLogWriter::SaveAfterUndo(const std::u16string &line) {
   if (file_.IsOpen()) {
+    WriteWaiting();
     std::optional<std::u16string> error = writeError_ ? writeError_ : file_.AppendLine(line);
     if (!error) error = file_.Sync();
     if (error && !writeError_) writeError_ = error;

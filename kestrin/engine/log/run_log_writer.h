@@ -4,11 +4,16 @@
 // engine: the name of the latest run's file, and how long this writer left
 // it, outlast the run, so that an undo or redo after it goes into that file.
 //
-// A line reaches the run's file before the run goes on, and a rename's line
-// before the rename (WriteAhead). The first write that fails is kept
-// (WriteError) and asks the walk to stop (StopRequested): no rename is made
-// without its line on the disk.
+// A rename's line reaches the run's file before the rename (WriteAhead).
+// Other lines wait in a buffer and reach the file together: before the next
+// rename's line, when 64 KiB of them have gathered, at least once a second
+// (SyncIfDue) and at the save step. A process killed part-way has then logged
+// every rename it made, and loses at most a second of the other lines, as a
+// power cut does. The first write that fails is kept (WriteError) and asks
+// the walk to stop (StopRequested): no rename is made without its line on the
+// disk.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,9 +49,10 @@ class RunLogWriter {
   void WriteAhead(const std::u16string &line);
   void AddWrittenAhead(const std::u16string &line);
 
-  // Pushes the run's lines to the disk when a second has passed since the
-  // last time, so that at most a second of them is lost to a power cut.
-  void SyncIfDue() { file_.SyncIfDue(); }
+  // Writes the waiting lines to the run's file, and pushes the file to the
+  // disk, when a second has passed since the last time, so that at most a
+  // second of them is lost to a kill or a power cut.
+  void SyncIfDue();
   // True once a write to the run's file failed: the walk stops.
   bool StopRequested() const { return stopRequested_; }
   // The first failed write of the running run's file.
@@ -70,7 +76,9 @@ class RunLogWriter {
   const std::u16string &FileName() const { return fileName_; }
 
  private:
-  void Write(const std::u16string &line, bool ahead);
+  // Writes the waiting lines to the run's file.
+  void WriteWaiting();
+  void Keep(std::optional<std::u16string> error);
   std::optional<std::u16string> SaveWholeInNewFile();
   std::optional<std::u16string> SaveAfterUndo(const std::u16string &line);
 
@@ -79,6 +87,11 @@ class RunLogWriter {
   std::u16string fileName_;
   // The running run's log file, open from its start to its save step.
   RunLogFile file_;
+  // Lines added since the last write to the file, in its encoding.
+  std::string waiting_;
+  std::chrono::steady_clock::time_point lastWrite_{};
+  // A rename's line is in the file but not counted yet (WriteAhead).
+  bool aheadInFile_ = false;
   std::optional<std::u16string> writeError_;
   bool stopRequested_ = false;
   // The length FileName() had when this writer last wrote it whole, so that

@@ -100,22 +100,38 @@ TEST(EncodeLogLine, NamesAreExactWhateverTheLocaleAndInexactLinesAreMarked) {
   }
 }
 
-TEST_F(RunLogTest, EveryLineIsInTheRunsFileBeforeTheNextEntry) {
+// A rename's line is in the run's file before the next entry; the other
+// lines (a new name that is taken, a name that cannot be) reach it in their
+// order, at the latest by the save step.
+TEST_F(RunLogTest, EveryRenameIsInTheRunsFileBeforeTheNextEntryAndEveryLineByTheEnd) {
   for (int i = 0; i < 20; ++i) Make("f%20" + std::to_string(i));
+  for (int i = 0; i < 5; ++i) {
+    Make("taken%20" + std::to_string(i));
+    Make("taken " + std::to_string(i));
+    Make("slash%2F" + std::to_string(i));
+  }
   Make("sub%20dir/in%20side");
   std::u16string fileDuringRun;
   int checks = 0;
   host.onMessages = [&](RecordingHost &, int) {
-    // The run's own file from its start, holding every line so far.
+    // The run's own file from its start, holding the lines so far in their
+    // order, and every rename among them.
     fileDuringRun = engine.LogFileName();
     EXPECT_TRUE(fileDuringRun.ends_with(u".log"));
-    EXPECT_EQ(ReadBytes(PathFrom(Utf8(fileDuringRun))), engine.GetTextLog().FileBytes());
+    const std::string file = ReadBytes(PathFrom(Utf8(fileDuringRun)));
+    const std::string text = engine.GetTextLog().FileBytes();
+    EXPECT_TRUE(text.starts_with(file)) << file;
+    for (const std::u16string &line : engine.GetTextLog().Lines()) {
+      if (line.starts_with(u"Renamed: ")) {
+        EXPECT_NE(file.find(Utf8(line) + "\r\n"), std::string::npos) << Utf8(line);
+      }
+    }
     ++checks;
   };
   EXPECT_EQ(engine.Run(host).outcome, RunOutcome::Completed);
   EXPECT_GT(checks, 20);
   EXPECT_EQ(engine.LogFileName(), fileDuringRun);
-  EXPECT_EQ(engine.GetTextLog().Lines().size(), 22u);
+  EXPECT_EQ(engine.GetTextLog().Lines().size(), 32u) << LogText();
   // The end-of-run content, as saving the whole text log gives it.
   EXPECT_EQ(LogText(), engine.GetTextLog().LineBytes());
   const fs::path saved = temp.path() / "whole.log";
@@ -268,6 +284,29 @@ TEST_F(RunLogTest, ARunStopsAtTheFirstFailedLogWrite) {
   const UndoCounts done = CarryOutUndo(Logs({engine.LogFileName()}), undo);
   EXPECT_EQ(done.undone, renamed);
   EXPECT_EQ(Snapshot(), before);
+}
+
+// A test run's lines reach its file in batches: a log disk that fills up
+// still ends the run with the error that names the file, and the file keeps
+// the whole lines that fitted, in their order.
+TEST_F(RunLogTest, ATestRunWhoseLogDiskFillsUpSaysSoAndKeepsWholeLines) {
+  testing::SmallDisk disk(temp.path() / "logdisk");
+  if (!disk.error().empty()) GTEST_SKIP() << disk.error();
+  engine.SetLogFolder(Utf16(PathText(disk.path())));
+  const std::string padding(40, 'p');
+  for (int i = 0; i < 400; ++i) Make(padding + "%20" + std::to_string(1000 + i));
+  host.testMode = true;
+
+  const RunResult result = Run();
+  EXPECT_EQ(result.outcome, RunOutcome::LogSaveFailed);
+  const std::string logName = Utf8(engine.LogFileName());
+  EXPECT_NE(Utf8(result.errorMessage).find("Cannot write file \"" + logName + "\""), std::string::npos)
+      << Utf8(result.errorMessage);
+  const std::string log = LogText();
+  EXPECT_TRUE(log.ends_with("\r\n"));
+  EXPECT_GT(log.size(), 1000u);
+  EXPECT_TRUE(engine.GetTextLog().LineBytes().starts_with(log));
+  EXPECT_EQ(Listing().size(), 400u);  // a test run renames nothing
 }
 #endif  // !_WIN32
 
