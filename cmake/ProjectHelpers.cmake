@@ -32,9 +32,11 @@ if(CMAKE_CROSSCOMPILING AND BUILD_TESTING)
 endif()
 
 # project_add_gtest(target [PREFIX prefix] [SMOKE])
-# TEST_UNITY_BUILD compiles the program's sources in batches (CI does: each
-# test source parses the same framework headers, which cost more than its own
-# code when it is compiled unoptimised).
+# TEST_UNITY_BUILD compiles the program's sources in batches (CI does on
+# Linux: each test source parses the same framework headers, which cost more
+# than its own code when it is compiled unoptimised). The Windows builds do
+# not: batched, the engine's tests crash in the heap under wine64, which the
+# same sources compiled one by one never do (not yet understood).
 # Native builds list each test case in ctest (named with the prefix, for test
 # programs built once per data set); the Windows build runs each test program
 # once under Wine, since starting Wine per case costs seconds. A smoke-only
