@@ -1,6 +1,7 @@
 #pragma once
-// A run log file being written: opened once, one line at a time as the run
-// adds it, so that a process killed part-way has logged everything it did.
+// A run log file being written: opened once, and written as the run goes
+// (RunLogWriter says when), so that a process killed part-way has logged
+// every rename it made.
 // Written data is pushed to the disk (fdatasync, FlushFileBuffers) at least
 // once a second while lines come in, and when the file is closed.
 
