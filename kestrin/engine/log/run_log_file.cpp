@@ -11,8 +11,8 @@
 namespace kestrin {
 
 std::optional<std::u16string> RunLogFile::AppendLine(const std::u16string &line) {
-  std::string bytes = EncodeLogLine(line);
-  bytes += "\r\n";
+  std::string bytes;
+  AppendLogLine(bytes, line);
   return Write(bytes);
 }
 
@@ -43,8 +43,8 @@ uint64_t RunLogFile::KeepWholeLines(std::string_view bytes, uint64_t written, bo
 }
 
 std::optional<std::u16string> RunLogFile::WriteAhead(const std::u16string &line) {
-  std::string bytes = EncodeLogLine(line);
-  bytes += "\r\n";
+  std::string bytes;
+  AppendLogLine(bytes, line);
   ahead_ = 0;
   std::optional<std::u16string> error = WriteAt(bytes);
   if (!error) ahead_ = bytes.size();

@@ -50,6 +50,8 @@ class RunLogFile {
   // cuts off whatever was never counted.
   std::optional<std::u16string> WriteAhead(const std::u16string &line);
   void CommitAhead();
+  // True while a line written ahead is neither counted nor written over.
+  bool HasLineAhead() const { return ahead_ > 0; }
 
   // Pushes written data to the disk when a second has passed since the last
   // time. Cheap when there is nothing to do.

@@ -11,7 +11,6 @@ std::optional<std::u16string> RunLogWriter::StartRun() {
   stopRequested_ = false;
   savedSize_.reset();
   waiting_.clear();
-  aheadInFile_ = false;
   lastWrite_ = std::chrono::steady_clock::now();
   return CreateDatedLogFile(file_, kRunLogFilePrefix, folder_, fileName_);
 }
@@ -22,20 +21,17 @@ std::optional<std::u16string> RunLogWriter::StartRun() {
 void RunLogWriter::AddLine(const std::u16string &line) {
   textLog_.Add(line);
   if (!file_.IsOpen() || writeError_) return;
-  if (aheadInFile_) {
-    aheadInFile_ = false;
+  if (file_.HasLineAhead()) {
     Keep(file_.AppendLine(line));
     return;
   }
-  waiting_ += EncodeLogLine(line);
-  waiting_ += "\r\n";
+  AppendLogLine(waiting_, line);
   constexpr size_t kWaitingLimit = 64 * 1024;
   if (waiting_.size() >= kWaitingLimit) WriteWaiting();
 }
 
 void RunLogWriter::AddWrittenAhead(const std::u16string &line) {
   textLog_.Add(line);
-  aheadInFile_ = false;
   if (file_.IsOpen() && !writeError_) file_.CommitAhead();
 }
 
@@ -47,17 +43,10 @@ void RunLogWriter::WriteAhead(const std::u16string &line) {
   WriteWaiting();
   if (!file_.IsOpen() || writeError_) return;
   Keep(file_.WriteAhead(line));
-  aheadInFile_ = !writeError_;
 }
 
 void RunLogWriter::SyncIfDue() {
-  if (waiting_.empty()) {
-    file_.SyncIfDue();
-    return;
-  }
-  const auto now = std::chrono::steady_clock::now();
-  if (now - lastWrite_ < kRunLogSyncInterval) return;
-  WriteWaiting();
+  if (!waiting_.empty() && std::chrono::steady_clock::now() - lastWrite_ >= kRunLogSyncInterval) WriteWaiting();
   file_.SyncIfDue();
 }
 

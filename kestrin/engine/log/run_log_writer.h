@@ -90,8 +90,6 @@ class RunLogWriter {
   // Lines added since the last write to the file, in its encoding.
   std::string waiting_;
   std::chrono::steady_clock::time_point lastWrite_{};
-  // A rename's line is in the file but not counted yet (WriteAhead).
-  bool aheadInFile_ = false;
   std::optional<std::u16string> writeError_;
   bool stopRequested_ = false;
   // The length FileName() had when this writer last wrote it whole, so that

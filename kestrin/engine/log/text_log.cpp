@@ -6,14 +6,16 @@
 
 namespace kestrin {
 
+void AppendLogLine(std::string &bytes, const std::u16string &line) {
+  bytes += EncodeLogLine(line);
+  bytes += "\r\n";
+}
+
 std::string TextLog::FileBytes() const { return std::string(kLogFileStart) + LineBytes(); }
 
 std::string TextLog::LineBytes() const {
   std::string bytes;
-  for (const std::u16string &line : lines_) {
-    bytes += EncodeLogLine(line);
-    bytes += "\r\n";
-  }
+  for (const std::u16string &line : lines_) AppendLogLine(bytes, line);
   return bytes;
 }
 

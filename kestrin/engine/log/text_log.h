@@ -68,6 +68,8 @@ inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // stays one line. A line that comes out inexact gets kInexactLineMarker in
 // front.
 std::string EncodeLogLine(const std::u16string &line);
+// The same line followed by its line end (CR LF), added to bytes.
+void AppendLogLine(std::string &bytes, const std::u16string &line);
 
 // A line of a run log file (without its line end) as text again; exact is
 // false for a line that carries kInexactLineMarker, which is taken off.
