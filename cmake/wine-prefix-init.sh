@@ -6,10 +6,10 @@
 #   wine-prefix-init.sh 32|64   (the build's programs: 32- or 64-bit)
 # The prefix is a 64-bit one. A 32-bit build's prefix also runs 32-bit
 # programs. Where the kernel cannot start those, Wine's 32-bit side runs
-# under qemu: slow (its half of the boot takes minutes), and now and then a
-# boot stops half-way or reports failure although it is complete. A 64-bit
-# build's tests start no 32-bit program, so its prefix is made without that
-# half where it can be (below). The prefix counts as made when its system
+# under qemu: slower (its half of the boot takes some 20 s; see
+# wine-run.sh), and now and then a boot stops half-way or reports failure
+# although it is complete. A 64-bit build's tests start no 32-bit program, so
+# its prefix is made without that half where it can be (below). The prefix counts as made when its system
 # folders and registry are there; otherwise it is made again from nothing,
 # up to three times. It is made under a lock.
 # Run from the build folder (ctest's working folder of this test).

@@ -20,10 +20,15 @@ export WINEDEBUG=-all
 # registration takes the 32-bit half of a boot a minute under emulation):
 # the tests need none.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe,iexplore.exe=d"
-# Where the kernel cannot start 32-bit programs, qemu runs Wine's 32-bit side;
-# without this reservation Wine fails there to map its shared user data
-# ("c0000018"). Native runs ignore it.
-export QEMU_RESERVED_VA=0xf7000000
+# Where the kernel cannot start 32-bit programs, qemu runs Wine's 32-bit side.
+# It needs the address space reserved up front, or Wine fails to map its
+# shared user data ("c0000018"). Windows code gets the lower 2 GB; above it
+# lie only Wine's Unix side (its libraries and their heap), which a window
+# runs with in 32 MB, so 128 MB leave room. Each 32-bit start costs qemu time
+# in proportion to what is reserved above 2 GB: a program that prints a line
+# took 65 s with 0xf7000000 (all but the top 144 MB) and 14 s with this.
+# Native runs ignore it.
+export QEMU_RESERVED_VA=0x88000000
 
 # 64-bit programs (and Wine's own tools) go to the 64-bit loader directly:
 # the 32-bit one would hand them over only after starting itself, which costs
