@@ -52,6 +52,18 @@ start_display() {
   done
 }
 
+# Wine hands each window to the screen's window manager, and where there is
+# none it waits two seconds for one whenever a window is hidden or closed.
+# The tests' screen has none (Xvfb): Wine places the windows itself. The
+# value is written into the registry file while no server has it open; the
+# DPI prefixes (wine-prefix-dpi.sh) copy that file.
+unmanaged='"Managed"="N"'
+windows_unmanaged() {
+  grep -qx "$unmanaged" "$WINEPREFIX/user.reg" && return 0
+  wineserver -k 2>/dev/null
+  printf '\n[Software\\\\Wine\\\\X11 Driver]\n%s\n' "$unmanaged" >>"$WINEPREFIX/user.reg"
+}
+
 start_server() {
   start_display
   wineserver -p </dev/null >/dev/null 2>&1 9>&-
@@ -63,6 +75,7 @@ start_server() {
 
 if made; then
   echo "Wine prefix $WINEPREFIX is there already"
+  windows_unmanaged
   start_server
   exit 0
 fi
@@ -93,6 +106,7 @@ for attempt in 1 2 3; do
     sleep 2
   fi
   if made; then
+    windows_unmanaged
     [ "$status" -eq 0 ] || echo "wineboot exited with $status, but the prefix is complete"
     echo "Wine prefix made in $(( $(date +%s) - start )) s"
     start_server

@@ -72,7 +72,7 @@ begin=$SECONDS
 # compiles; only its smoke programs run, under emulation on one core, in a
 # Wine prefix of their own. Both go on in the background from the start, the
 # build at a lower priority: it takes the processors whenever the other
-# stages leave them idle (Wine's window tests mostly wait).
+# stages leave them idle.
 echo "=== mingw (32-bit build and smoke, in the background) ==="
 start32=$SECONDS; smoke=""
 if configure mingw; then
