@@ -25,8 +25,10 @@ exec 9>"$WINEPREFIX.lock"
 flock 9
 
 value=$(printf '"LogPixels"=dword:%08x' "$dpi")
-# Made again when the test run's prefix was made again since.
+# Made again when the test run's prefix was made again since, or when the
+# copy predates its unmanaged windows (wine-prefix-init.sh).
 if ! grep -qx "$value" "$WINEPREFIX/user.reg" 2>/dev/null ||
+  ! grep -qx '"Managed"="N"' "$WINEPREFIX/user.reg" ||
   ! cmp -s "$base/.update-timestamp" "$WINEPREFIX/.update-timestamp"; then
   WINEPREFIX="$WINEPREFIX" wineserver -k </dev/null >/dev/null 2>&1
   rm -rf "$WINEPREFIX"
