@@ -9,9 +9,9 @@
 # under qemu: slower (its half of the boot takes some 20 s; see
 # wine-run.sh), and now and then a boot stops half-way or reports failure
 # although it is complete. A 64-bit build's tests start no 32-bit program, so
-# its prefix is made without that half where it can be (below). The prefix counts as made when its system
-# folders and registry are there; otherwise it is made again from nothing,
-# up to three times. It is made under a lock.
+# its prefix is made without that half where it can be (below). The prefix
+# counts as made when its system folders and registry are there; otherwise
+# it is made again from nothing, up to three times. It is made under a lock.
 # Run from the build folder (ctest's working folder of this test).
 here=$(dirname "$0")
 bits=${1:-32}
